@@ -1,0 +1,13 @@
+#pragma once
+// The command-line host's logic, separate from main() so tests can drive it.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace linovarx_cli {
+
+// Runs one command line (without the program name); returns the exit status.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace linovarx_cli

@@ -1,0 +1,27 @@
+// saveToBMP: render once more into the persistent image and write it as BMP.
+
+#include <new>
+
+#include "barcode/core/linovarx.h"
+#include "common/error.h"
+#include "common/text.h"
+
+namespace barcode {
+
+i16 LinovarX::saveToBMP(const std::u16string& f) {
+  try {
+    surface_.setPersistentImage(true);
+    paintBarcode();
+    const host::Picture picture = surface_.image();
+    picture.writeBMP(common::toUtf8(f) + ".bmp");  // ".bmp" is always appended
+    surface_.clear();
+    surface_.setPersistentImage(false);
+    return 0;
+  } catch (const common::RuntimeError& e) {
+    return static_cast<i16>(e.number() != 0 ? e.number() : common::kInvalidArgument);
+  } catch (const std::bad_alloc&) {
+    return common::kOutOfMemory;
+  }
+}
+
+}  // namespace barcode

@@ -1,0 +1,42 @@
+#pragma once
+// The control's dispatch interface: its members in slot order, methods first,
+// then the property get/set pairs. Hosts (command line, designer, stores) get
+// and set any property by its interface name through this one table.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "barcode/core/linovarx.h"
+#include "common/variant.h"
+
+namespace barcode {
+
+struct Enumerator {
+  std::u16string_view name;
+  i32 value;
+};
+
+struct Member {
+  enum class Kind { Method, Property };
+  std::string_view name;
+  Kind kind;
+  common::Variant::Kind type;        // property type, or a method's result type (Empty for none)
+  std::span<const Enumerator> enums;  // enumeration properties: their enumerators
+  common::Variant (*get)(LinovarX&);
+  void (*set)(LinovarX&, const common::Variant&);
+  // Methods: arguments converted by the Variant rules; tables by catalogue name.
+  common::Variant (*call)(LinovarX&, std::vector<common::Variant>& args);
+  std::size_t arity;
+};
+
+std::span<const Member> members();
+const Member* findMember(std::string_view name);
+
+// Sets a property by name; an enumeration property also takes the name of one
+// of its enumerators. Raises 438 for an unknown name or a method, 13/6 for a
+// value that does not convert.
+void setProperty(LinovarX& control, std::string_view name, const common::Variant& value);
+common::Variant getProperty(LinovarX& control, std::string_view name);
+
+}  // namespace barcode

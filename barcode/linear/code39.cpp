@@ -1,0 +1,108 @@
+// Code 39 and its full-ASCII form (ISO/IEC 16388).
+
+#include <string_view>
+
+#include "barcode/core/linovarx.h"
+#include "barcode/core/tables.h"
+#include "common/int16.h"
+
+namespace barcode {
+
+namespace {
+
+// Code 39 character patterns, ISO/IEC 16388 Table 1: nine elements (bar,
+// space, ... bar), "n" narrow, "w" wide, three wide in each. The pair index is
+// the character's value in the modulo-43 check sum; "*" is start/stop.
+constexpr std::u16string_view kCode39 =
+    u"0ünnnwwnwnnü1üwnnwnnnnwü2ünnwwnnnnwü3üwnwwnnnnnü4ünnnwwnnnwü5üwnnwwnnnnü"
+    u"6ünnwwwnnnnü7ünnnwnnwnwü8üwnnwnnwnnü9ünnwwnnwnnü"
+    u"AüwnnnnwnnwüBünnwnnwnnwüCüwnwnnwnnnüDünnnnwwnnwüEüwnnnwwnnnüFünnwnwwnnnü"
+    u"GünnnnnwwnwüHüwnnnnwwnnüIünnwnnwwnnüJünnnnwwwnnüKüwnnnnnnwwüLünnwnnnnwwü"
+    u"MüwnwnnnnwnüNünnnnwnnwwüOüwnnnwnnwnüPünnwnwnnwnüQünnnnnnwwwüRüwnnnnnwwnü"
+    u"SünnwnnnwwnüTünnnnwnwwnüUüwwnnnnnnwüVünwwnnnnnwüWüwwwnnnnnnüXünwnnwnnnwü"
+    u"YüwwnnwnnnnüZünwwnwnnnnü"
+    u"-ünwnnnnwnwü.üwwnnnnwnnü ünwwnnnwnnü$ünwnwnwnnnü/ünwnwnnnwnü+ünwnnnwnwnü"
+    u"%ünnnwnwnwnü*ünwnnwnwnn";
+static_assert(entriesIn(kCode39) == 2 * 44);
+
+// Full-ASCII Code 39, ISO/IEC 16388 Annex (the full ASCII table): the Code 39
+// text for each character code 0..127.
+constexpr std::u16string_view kCode39Ext =
+    u"%Uü$Aü$Bü$Cü$Dü$Eü$Fü$Gü$Hü$Iü$Jü$Kü$Lü$Mü$Nü$Oü"  // codes 0..15
+    u"$Pü$Qü$Rü$Sü$Tü$Uü$Vü$Wü$Xü$Yü$Zü%Aü%Bü%Cü%Dü%Eü"  // codes 16..31
+    u" ü/Aü/Bü/Cü/Dü/Eü/Fü/Gü/Hü/Iü/Jü/Kü/Lü-ü.ü/Oü"  // codes 32..47
+    u"0ü1ü2ü3ü4ü5ü6ü7ü8ü9ü/Zü%Fü%Gü%Hü%Iü%Jü"  // codes 48..63
+    u"%VüAüBüCüDüEüFüGüHüIüJüKüLüMüNüOü"  // codes 64..79
+    u"PüQüRüSüTüUüVüWüXüYüZü%Kü%Lü%Mü%Nü%Oü"  // codes 80..95
+    u"%Wü+Aü+Bü+Cü+Dü+Eü+Fü+Gü+Hü+Iü+Jü+Kü+Lü+Mü+Nü+Oü"  // codes 96..111
+    u"+Pü+Qü+Rü+Sü+Tü+Uü+Vü+Wü+Xü+Yü+Zü%Pü%Qü%Rü%Sü%T";  // codes 112..127
+static_assert(entriesIn(kCode39Ext) == 128);
+
+constexpr i16 kCode39Count = 44;
+constexpr std::u16string_view kColours = u"bwbwbwbwb";
+
+}  // namespace
+
+const PatternTable& code39Table() {
+  static const PatternTable t = buildTable(kCode39, kCode39Count);
+  return t;
+}
+
+const PatternTable& code39ExtTable() {
+  static const PatternTable t = buildTable(kCode39Ext, 128);
+  return t;
+}
+
+namespace {
+
+// Shared by both encoders: start, the symbol characters produced by `each`,
+// the optional modulo-43 check character, stop. Every character but the stop
+// is followed by the inter-character gap, which is left unpainted.
+template <class EachSymbol>
+void paintCode39(LinovarX& c, EachSymbol each) {
+  State& s = c.state();
+  const PatternTable& table = code39Table();
+  const std::u16string colours(kColours);
+  const std::u16string star = u"*";
+  const i16 gap = s.Isize * s.Xsize == 0 ? 1 : common::mul16(s.Isize, s.Xsize);
+
+  c.paintChar(colours, table.pattern(c.findChar(table, kCode39Count, star)));
+  s.currentX = common::add16(s.currentX, gap);
+  long sum = 0;
+  each([&](const std::u16string& symbol) {
+    const i16 value = c.findChar(table, kCode39Count, symbol);
+    if (value < 0) return;  // not a Code 39 character: dropped
+    sum += value;
+    c.paintChar(colours, table.pattern(value));
+    s.currentX = common::add16(s.currentX, gap);
+  });
+  if (s.barcheckCharacter) {
+    const long check = sum % 43;
+    c.paintChar(colours, table.pattern(check));
+    s.currentX = common::add16(s.currentX, gap);
+    s.displayText = s.barcode + table.key(check);
+  }
+  c.paintChar(colours, table.pattern(c.findChar(table, kCode39Count, star)));
+}
+
+}  // namespace
+
+void LinovarX::paintBAR39() {
+  paintCode39(*this, [&](auto draw) {
+    const std::u16string text = s_.barcode;
+    for (std::size_t i = 0; i < text.size(); ++i) draw(std::u16string(1, text[i]));
+  });
+}
+
+void LinovarX::paintBAR39Ext() {
+  paintCode39(*this, [&](auto draw) {
+    const PatternTable& ext = code39ExtTable();
+    const std::u16string text = s_.barcode;
+    for (char16_t ch : text) {
+      if (ch > 127) continue;  // no ASCII character: skipped
+      for (char16_t symbol : ext.at(ch)) draw(std::u16string(1, symbol));
+    }
+  });
+}
+
+}  // namespace barcode

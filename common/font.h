@@ -1,0 +1,28 @@
+#pragma once
+// A font description as the controls hand it between the drawing surface and
+// the property store. The surface turns it into a real font (pango/fontconfig).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace common {
+
+struct Font {
+  std::string name = "MS Sans Serif";  // family as the user names it; fontconfig finds a match
+  double size = 8.25;                  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikethrough = false;
+  std::int16_t weight = 400;  // 400 normal, 700 bold
+  std::int16_t charset = 0;
+
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+// Fonts are passed by reference: assigning a font object to a surface makes
+// the surface use that very object, as the control's font property requires.
+using FontRef = std::shared_ptr<Font>;
+
+}  // namespace common

@@ -1,0 +1,167 @@
+#include "common/variant.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/error.h"
+#include "common/int16.h"
+#include "common/text.h"
+
+namespace common {
+
+double parseNumber(std::u16string_view text) {
+  auto s = trim(text);
+  if (s.empty()) raise(kTypeMismatch);
+  std::string ascii;
+  for (char16_t c : s) {
+    if (c > 0x7F) raise(kTypeMismatch);
+    ascii.push_back(static_cast<char>(c));
+  }
+  if (ascii.size() > 2 && ascii[0] == '&' && (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
+    const int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
+    char* end = nullptr;
+    const long long v = std::strtoll(ascii.c_str() + 2, &end, base);
+    if (*end != '\0' || ascii[2] == '-' || ascii[2] == '+') raise(kTypeMismatch);
+    // &H literals of up to four digits are 16-bit, as the platform reads them.
+    if (ascii.size() - 2 <= (base == 16 ? 4u : 6u) && v <= 0xFFFF && v > 0x7FFF) return static_cast<double>(v - 0x10000);
+    return static_cast<double>(v);
+  }
+  // Only plain decimal syntax: no hex floats, no inf/nan words.
+  std::size_t i = 0;
+  if (ascii[i] == '+' || ascii[i] == '-') ++i;
+  std::size_t digits = 0;
+  while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+  if (i < ascii.size() && ascii[i] == '.') {
+    ++i;
+    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+  }
+  if (digits == 0) raise(kTypeMismatch);
+  if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E' || ascii[i] == 'd' || ascii[i] == 'D')) {
+    ascii[i] = 'e';
+    ++i;
+    if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++expDigits;
+    if (expDigits == 0) raise(kTypeMismatch);
+  }
+  if (i != ascii.size()) raise(kTypeMismatch);
+  const double v = std::strtod(ascii.c_str(), nullptr);
+  if (!std::isfinite(v)) raise(kOverflow);
+  return v;
+}
+
+std::u16string formatNumber(double v) {
+  if (v == 0) return u"0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", v);
+  std::string s = buf;
+  // Split mantissa and exponent, trim trailing zeros of the fraction.
+  std::string mant = s, exp;
+  if (const auto e = s.find('E'); e != std::string::npos) {
+    mant = s.substr(0, e);
+    exp = s.substr(e + 1);
+  }
+  if (mant.find('.') != std::string::npos) {
+    while (!mant.empty() && mant.back() == '0') mant.pop_back();
+    if (!mant.empty() && mant.back() == '.') mant.pop_back();
+  }
+  if (!exp.empty()) {
+    const char sign = exp[0] == '-' ? '-' : '+';
+    std::size_t k = (exp[0] == '-' || exp[0] == '+') ? 1 : 0;
+    while (k + 1 < exp.size() && exp[k] == '0') ++k;
+    std::string digits = exp.substr(k);
+    if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+    mant += "E";
+    mant += sign;
+    mant += digits;
+  }
+  return widen(mant);
+}
+
+std::int16_t Variant::toI16() const {
+  switch (kind()) {
+    case Kind::Empty: return 0;
+    case Kind::I16: return std::get<std::int16_t>(v_);
+    case Kind::I32: return to16(std::get<std::int32_t>(v_));
+    case Kind::F64: return round16(std::get<double>(v_));
+    case Kind::Bool: return std::get<bool>(v_) ? -1 : 0;
+    case Kind::Text: return round16(parseNumber(std::get<std::u16string>(v_)));
+    case Kind::Font: break;
+  }
+  raise(kTypeMismatch);
+}
+
+std::int32_t Variant::toI32() const {
+  switch (kind()) {
+    case Kind::Empty: return 0;
+    case Kind::I16: return std::get<std::int16_t>(v_);
+    case Kind::I32: return std::get<std::int32_t>(v_);
+    case Kind::F64: return round32(std::get<double>(v_));
+    case Kind::Bool: return std::get<bool>(v_) ? -1 : 0;
+    case Kind::Text: return round32(parseNumber(std::get<std::u16string>(v_)));
+    case Kind::Font: break;
+  }
+  raise(kTypeMismatch);
+}
+
+double Variant::toF64() const {
+  switch (kind()) {
+    case Kind::Empty: return 0;
+    case Kind::I16: return std::get<std::int16_t>(v_);
+    case Kind::I32: return std::get<std::int32_t>(v_);
+    case Kind::F64: return std::get<double>(v_);
+    case Kind::Bool: return std::get<bool>(v_) ? -1 : 0;
+    case Kind::Text: return parseNumber(std::get<std::u16string>(v_));
+    case Kind::Font: break;
+  }
+  raise(kTypeMismatch);
+}
+
+bool Variant::toBool() const {
+  switch (kind()) {
+    case Kind::Empty: return false;
+    case Kind::I16: return std::get<std::int16_t>(v_) != 0;
+    case Kind::I32: return std::get<std::int32_t>(v_) != 0;
+    case Kind::F64: return std::get<double>(v_) != 0;
+    case Kind::Bool: return std::get<bool>(v_);
+    case Kind::Text: {
+      const auto t = trim(std::get<std::u16string>(v_));
+      if (equalsIgnoreCase(t, u"True")) return true;
+      if (equalsIgnoreCase(t, u"False")) return false;
+      return parseNumber(t) != 0;
+    }
+    case Kind::Font: break;
+  }
+  raise(kTypeMismatch);
+}
+
+std::u16string Variant::toText() const {
+  switch (kind()) {
+    case Kind::Empty: return {};
+    case Kind::I16: return widen(std::to_string(std::get<std::int16_t>(v_)));
+    case Kind::I32: return widen(std::to_string(std::get<std::int32_t>(v_)));
+    case Kind::F64: return formatNumber(std::get<double>(v_));
+    case Kind::Bool: return std::get<bool>(v_) ? u"True" : u"False";
+    case Kind::Text: return std::get<std::u16string>(v_);
+    case Kind::Font: break;
+  }
+  raise(kTypeMismatch);
+}
+
+FontRef Variant::toFont() const {
+  if (kind() == Kind::Font && std::get<FontRef>(v_)) return std::get<FontRef>(v_);
+  if (kind() == Kind::Font) raise(kObjectNotSet);
+  raise(kTypeMismatch);
+}
+
+std::string Variant::display() const {
+  if (kind() == Kind::Font) {
+    const auto& f = std::get<FontRef>(v_);
+    return f ? f->name : std::string();
+  }
+  return toUtf8(toText());
+}
+
+}  // namespace common

@@ -1,0 +1,268 @@
+#include "host/cairo/cairo_surface.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/error.h"
+#include "common/text.h"
+
+namespace host {
+
+namespace {
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+long px(double v) { return std::lrint(v); }
+}  // namespace
+
+common::FontRef defaultFont() {
+  auto f = std::make_shared<common::Font>();
+  f->name = "Arial";  // fontconfig maps it to the metric-compatible Liberation Sans
+  f->size = 8.25;
+  return f;
+}
+
+CairoSurface::CairoSurface(int widthPx, int heightPx) : font_(defaultFont()) {
+  width_ = std::max(widthPx, 1);
+  height_ = std::max(heightPx, 1);
+  attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
+  clear();
+}
+
+CairoSurface::CairoSurface(cairo_surface_t* target, int widthPx, int heightPx) : font_(defaultFont()) {
+  width_ = std::max(widthPx, 1);
+  height_ = std::max(heightPx, 1);
+  attach(target);
+  clear();
+}
+
+CairoSurface::~CairoSurface() {
+  if (layout_) g_object_unref(layout_);
+  if (cr_) cairo_destroy(cr_);
+  if (target_) cairo_surface_destroy(target_);
+}
+
+void CairoSurface::attach(cairo_surface_t* target) {
+  if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(target);
+    common::raise(common::kOutOfMemory);
+  }
+  if (layout_) g_object_unref(layout_);
+  if (cr_) cairo_destroy(cr_);
+  if (target_) cairo_surface_destroy(target_);
+  target_ = target;
+  cr_ = cairo_create(target_);
+  layout_ = pango_cairo_create_layout(cr_);
+  // Metrics independent of hinting, so text sizes are the same on every target.
+  cairo_font_options_t* opts = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(pango_layout_get_context(layout_), opts);
+  cairo_font_options_destroy(opts);
+  pango_cairo_context_set_resolution(pango_layout_get_context(layout_), 96.0);
+  pango_layout_context_changed(layout_);
+  layoutFontSet_ = false;
+}
+
+void CairoSurface::finish() {
+  cairo_surface_flush(target_);
+  cairo_surface_finish(target_);
+  if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO);
+}
+
+void CairoSurface::setScaleMode(ScaleMode mode) {
+  mode_ = mode;
+  originX_ = originY_ = 0;
+  if (mode == ScaleMode::Twips) {
+    unitX_ = unitY_ = 1.0 / kTwipsPerPixel;
+  } else if (mode == ScaleMode::Pixels) {
+    unitX_ = unitY_ = 1.0;
+  } else {
+    setUserScale(userLeft_, userTop_, userRight_, userBottom_);
+  }
+}
+
+void CairoSurface::setUserScale(double left, double top, double right, double bottom) {
+  if (right == left || bottom == top) common::raise(common::kInvalidArgument);
+  mode_ = ScaleMode::User;
+  userLeft_ = left, userTop_ = top, userRight_ = right, userBottom_ = bottom;
+  originX_ = left;
+  originY_ = top;
+  unitX_ = width_ / (right - left);
+  unitY_ = height_ / (bottom - top);
+}
+
+double CairoSurface::scaleWidth() const { return width_ / unitX_; }
+double CairoSurface::scaleHeight() const { return height_ / unitY_; }
+
+void CairoSurface::setSource(Colour c) {
+  const Colour r = resolveColour(c);
+  cairo_set_source_rgb(cr_, red(r) / 255.0, green(r) / 255.0, blue(r) / 255.0);
+}
+
+void CairoSurface::clear() {
+  setSource(back_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  curX_ = mode_ == ScaleMode::User ? userLeft_ : 0;
+  curY_ = mode_ == ScaleMode::User ? userTop_ : 0;
+  inkRight_ = inkBottom_ = -1;
+}
+
+void CairoSurface::addInk(Colour colour, long right, long bottom) {
+  if (resolveColour(colour) == resolveColour(back_)) return;
+  inkRight_ = static_cast<int>(std::clamp<long>(std::max<long>(inkRight_, right), -1, 1 << 20));
+  inkBottom_ = static_cast<int>(std::clamp<long>(std::max<long>(inkBottom_, bottom), -1, 1 << 20));
+}
+
+void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour colour) {
+  const long a = px(pxX(x1)), b = px(pxY(y1)), c = px(pxX(x2)), d = px(pxY(y2));
+  const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
+  // Corners included: the box is r - l + 1 pixels wide.
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  setSource(colour);
+  cairo_rectangle(cr_, static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l + 1),
+                  static_cast<double>(bo - t + 1));
+  cairo_fill(cr_);
+  addInk(colour, r, bo);
+}
+
+void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
+  const double a = static_cast<double>(px(pxX(x1))) + 0.5, b = static_cast<double>(px(pxY(y1))) + 0.5;
+  const double c = static_cast<double>(px(pxX(x2))) + 0.5, d = static_cast<double>(px(pxY(y2))) + 0.5;
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  setSource(colour);
+  cairo_set_line_width(cr_, 1.0);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  cairo_move_to(cr_, a, b);
+  cairo_line_to(cr_, c, d);
+  cairo_stroke(cr_);
+  addInk(colour, std::lrint(std::max(a, c)), std::lrint(std::max(b, d)));
+}
+
+void CairoSurface::circleSector(double cx, double cy, double radius, Colour outline, double start, double end) {
+  const double x = pxX(cx), y = pxY(cy), r = std::abs(radius * unitX_);
+  const bool wedgeStart = start < 0, wedgeEnd = end < 0;
+  const double a1 = std::abs(start), a2 = std::abs(end);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_new_path(cr_);
+  // Angles grow counter-clockwise on screen, where device y grows downwards.
+  if (wedgeStart || wedgeEnd) cairo_move_to(cr_, x, y);
+  cairo_arc_negative(cr_, x, y, r, -a1, -a2);
+  if (wedgeStart || wedgeEnd) cairo_close_path(cr_);
+  if (fillSolid_ && wedgeStart && wedgeEnd) {
+    setSource(fillColour_);
+    cairo_fill_preserve(cr_);
+  }
+  setSource(outline);
+  cairo_set_line_width(cr_, 1.0);
+  cairo_stroke(cr_);
+  addInk(outline, std::lrint(x + r), std::lrint(y + r));
+}
+
+void CairoSurface::setFont(common::FontRef font) {
+  if (!font) common::raise(common::kObjectNotSet);
+  font_ = std::move(font);
+}
+
+PangoLayout* CairoSurface::layoutFor(std::u16string_view text) {
+  if (!layoutFontSet_ || !(layoutFont_ == *font_)) {
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font_->name.c_str());
+    pango_font_description_set_absolute_size(desc, font_->size * kPixelsPerPoint * PANGO_SCALE);
+    const bool bold = font_->bold || font_->weight >= 600;
+    pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(desc, font_->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_layout_set_font_description(layout_, desc);
+    pango_font_description_free(desc);
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (font_->underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font_->strikethrough) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
+    layoutFont_ = *font_;
+    layoutFontSet_ = true;
+  }
+  const std::string utf8 = common::toUtf8(text);
+  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+  return layout_;
+}
+
+void CairoSurface::measure(std::u16string_view text, double& w, double& h) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layoutFor(text.empty() ? u" " : text), nullptr, &logical);
+  w = text.empty() ? 0.0 : static_cast<double>(logical.width) / PANGO_SCALE;
+  h = static_cast<double>(logical.height) / PANGO_SCALE;
+}
+
+double CairoSurface::textWidth(std::u16string_view text) {
+  double w, h;
+  measure(text, w, h);
+  return w / unitX_;
+}
+
+double CairoSurface::textHeight(std::u16string_view text) {
+  double w, h;
+  measure(text, w, h);
+  return std::abs(h / unitY_);
+}
+
+void CairoSurface::print(std::u16string_view text) {
+  double w, h;
+  measure(text, w, h);
+  const double x = std::round(pxX(curX_)), y = std::round(pxY(curY_));
+  if (!transparent_ && w > 0) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    setSource(back_);
+    cairo_rectangle(cr_, x, y, std::ceil(w), std::ceil(h));
+    cairo_fill(cr_);
+  }
+  if (!text.empty()) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    setSource(textColour_);
+    cairo_move_to(cr_, x, y);
+    pango_cairo_show_layout(cr_, layoutFor(text));
+    cairo_new_path(cr_);
+    addInk(textColour_, std::lrint(x + std::ceil(w)) - 1, std::lrint(y + std::ceil(h)) - 1);
+  }
+  // The next print starts on the following line at the left edge.
+  curY_ += std::abs(h / unitY_) * (unitY_ < 0 ? -1 : 1);
+  curX_ = mode_ == ScaleMode::User ? userLeft_ : 0;
+}
+
+void CairoSurface::refresh() {
+  if (onRefresh_) onRefresh_();
+}
+
+Picture CairoSurface::image() const {
+  if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
+  cairo_surface_flush(target_);
+  const int stride = cairo_image_surface_get_stride(target_);
+  const unsigned char* data = cairo_image_surface_get_data(target_);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width_; ++x) pixels[static_cast<std::size_t>(y) * width_ + x] = row[x] & 0x00FFFFFFu;
+  }
+  return Picture(width_, height_, std::move(pixels));
+}
+
+void CairoSurface::resize(int widthPx, int heightPx) {
+  widthPx = std::max(widthPx, 1);
+  heightPx = std::max(heightPx, 1);
+  if (widthPx == width_ && heightPx == height_) return;
+  if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) {
+    width_ = widthPx;
+    height_ = heightPx;
+  } else {
+    width_ = widthPx;
+    height_ = heightPx;
+    attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
+    clear();
+  }
+  if (mode_ == ScaleMode::User) setUserScale(userLeft_, userTop_, userRight_, userBottom_);
+}
+
+}  // namespace host

@@ -1,0 +1,127 @@
+#pragma once
+// The drawing surface on cairo and pango: an image surface for the screen and
+// raster files, or any cairo target (SVG, PDF) for vector output. Boxes and
+// lines are drawn with antialiasing off at whole pixels, so a box covers
+// exactly the pixels between its corners.
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+
+#include "host/surface.h"
+
+typedef struct _PangoLayout PangoLayout;
+
+namespace host {
+
+class CairoSurface final : public DrawingSurface {
+ public:
+  // A raster surface of the given size in pixels.
+  CairoSurface(int widthPx, int heightPx);
+  // Draws onto `target` (owned from now on), whose size in pixels is given.
+  // image() reads back only image targets.
+  CairoSurface(cairo_surface_t* target, int widthPx, int heightPx);
+  ~CairoSurface() override;
+  CairoSurface(const CairoSurface&) = delete;
+  CairoSurface& operator=(const CairoSurface&) = delete;
+
+  // Called by refresh(); hosts set it to schedule a repaint.
+  void setRefreshHandler(std::function<void()> handler) { onRefresh_ = std::move(handler); }
+  // Finishes a vector target (writes the file); raises 57 on a cairo failure.
+  void finish();
+  cairo_surface_t* target() const { return target_; }
+
+  // Right and bottom pixel (inclusive) of everything drawn since the last
+  // clear in a colour other than the background, unclipped; -1 when nothing
+  // was drawn. Hosts use it to size a surface to its content.
+  int inkRight() const { return inkRight_; }
+  int inkBottom() const { return inkBottom_; }
+
+  void setScaleMode(ScaleMode mode) override;
+  ScaleMode scaleMode() const override { return mode_; }
+  void setUserScale(double left, double top, double right, double bottom) override;
+  double scaleWidth() const override;
+  double scaleHeight() const override;
+
+  void clear() override;
+  void filledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  void line(double x1, double y1, double x2, double y2, Colour colour) override;
+  void setFillColour(Colour colour) override { fillColour_ = colour; }
+  void setFillSolid(bool solid) override { fillSolid_ = solid; }
+  void circleSector(double cx, double cy, double radius, Colour outline, double start, double end) override;
+
+  void setCurrentX(double x) override { curX_ = x; }
+  void setCurrentY(double y) override { curY_ = y; }
+  double currentX() const override { return curX_; }
+  double currentY() const override { return curY_; }
+  void setTextTransparent(bool transparent) override { transparent_ = transparent; }
+  void setTextColour(Colour colour) override { textColour_ = colour; }
+  void print(std::u16string_view text) override;
+  double textWidth(std::u16string_view text) override;
+  double textHeight(std::u16string_view text) override;
+
+  common::FontRef font() const override { return font_; }
+  void setFont(common::FontRef font) override;
+
+  Colour backColour() const override { return back_; }
+  void setBackColour(Colour colour) override { back_ = colour; }
+  Colour foreColour() const override { return fore_; }
+  void setForeColour(Colour colour) override { fore_ = colour; }
+
+  void refresh() override;
+
+  void setPersistentImage(bool on) override { persistent_ = on; }
+  bool persistentImage() const override { return persistent_; }
+  Picture image() const override;
+
+  int pixelWidth() const override { return width_; }
+  int pixelHeight() const override { return height_; }
+  void resize(int widthPx, int heightPx) override;
+  int left() const override { return left_; }
+  int top() const override { return top_; }
+  void move(int leftPx, int topPx) override {
+    left_ = leftPx;
+    top_ = topPx;
+  }
+  bool visible() const override { return visible_; }
+  void setVisible(bool on) override { visible_ = on; }
+
+ private:
+  void attach(cairo_surface_t* target);
+  void setSource(Colour c);
+  double pxX(double x) const { return (x - originX_) * unitX_; }
+  double pxY(double y) const { return (y - originY_) * unitY_; }
+  // Pixel extent of `text` in the current font (logical rectangle).
+  void measure(std::u16string_view text, double& w, double& h);
+  PangoLayout* layoutFor(std::u16string_view text);
+  void addInk(Colour colour, long right, long bottom);
+
+  cairo_surface_t* target_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  int width_ = 0, height_ = 0;
+  int left_ = 0, top_ = 0;
+  int inkRight_ = -1, inkBottom_ = -1;
+  bool visible_ = true;
+  ScaleMode mode_ = ScaleMode::Pixels;
+  double originX_ = 0, originY_ = 0, unitX_ = 1, unitY_ = 1;  // units to pixels
+  double userLeft_ = 0, userTop_ = 0, userRight_ = 0, userBottom_ = 0;
+  double curX_ = 0, curY_ = 0;
+  bool transparent_ = true;
+  bool persistent_ = false;
+  bool fillSolid_ = false;
+  Colour back_ = rgb(255, 255, 255);
+  Colour fore_ = rgb(0, 0, 0);
+  Colour textColour_ = rgb(0, 0, 0);
+  Colour fillColour_ = rgb(0, 0, 0);
+  common::FontRef font_;
+  common::Font layoutFont_;  // the font the layout was last set up with
+  bool layoutFontSet_ = false;
+  std::function<void()> onRefresh_;
+};
+
+// The font a new surface starts with: a sans family at 8.25 pt.
+common::FontRef defaultFont();
+
+}  // namespace host

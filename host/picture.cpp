@@ -1,0 +1,154 @@
+#include "host/picture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_WINDOWS_UTF8 0
+#include <stb/stb_image_write.h>
+
+#include "common/error.h"
+
+namespace host {
+
+namespace {
+
+// A file written beside its final name and renamed over it when complete, so a
+// failed write never destroys an existing file.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& path) : path_(path) {
+    tmp_ = path + ".XXXXXX";
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) common::raiseFromErrno(errno, path);
+  }
+  ~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(tmp_.c_str());
+  }
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void write(const void* data, std::size_t n) {
+    if (err_) return;
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, p, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        err_ = errno;
+        return;
+      }
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  }
+
+  void commit() {
+    if (err_) common::raiseFromErrno(err_, path_);
+    // mkstemp creates the file 0600; give it the usual mode for a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    if (::close(fd_) != 0) {
+      fd_ = -1;
+      common::raiseFromErrno(errno, path_);
+    }
+    fd_ = -1;
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) common::raiseFromErrno(errno, path_);
+    committed_ = true;
+  }
+
+  static void sink(void* ctx, void* data, int size) {
+    static_cast<AtomicFile*>(ctx)->write(data, static_cast<std::size_t>(size));
+  }
+
+ private:
+  std::string path_;
+  std::string tmp_;
+  int fd_ = -1;
+  int err_ = 0;
+  bool committed_ = false;
+};
+
+std::vector<unsigned char> rgbBytes(const Picture& p) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(p.width()) * p.height() * 3);
+  std::size_t k = 0;
+  for (std::uint32_t px : p.pixels()) {
+    rgb[k++] = static_cast<unsigned char>(px >> 16);
+    rgb[k++] = static_cast<unsigned char>(px >> 8);
+    rgb[k++] = static_cast<unsigned char>(px);
+  }
+  return rgb;
+}
+
+void requireImage(const Picture& p) {
+  if (p.width() <= 0 || p.height() <= 0) common::raise(common::kInvalidPicture);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Picture::grey() const {
+  std::vector<std::uint8_t> g(pixels_.size());
+  for (std::size_t i = 0; i < pixels_.size(); ++i) {
+    const auto px = pixels_[i];
+    const unsigned r = (px >> 16) & 0xFF, gr = (px >> 8) & 0xFF, b = px & 0xFF;
+    g[i] = static_cast<std::uint8_t>((r * 299 + gr * 587 + b * 114 + 500) / 1000);
+  }
+  return g;
+}
+
+void Picture::writeBMP(const std::string& path) const {
+  requireImage(*this);
+  AtomicFile file(path);
+  const auto rgb = rgbBytes(*this);
+  if (!stbi_write_bmp_to_func(&AtomicFile::sink, &file, width_, height_, 3, rgb.data()))
+    common::raise(common::kDeviceIO, "Device I/O error: " + path);
+  file.commit();
+}
+
+void Picture::writePNG(const std::string& path) const {
+  requireImage(*this);
+  AtomicFile file(path);
+  const auto rgb = rgbBytes(*this);
+  if (!stbi_write_png_to_func(&AtomicFile::sink, &file, width_, height_, 3, rgb.data(), width_ * 3))
+    common::raise(common::kDeviceIO, "Device I/O error: " + path);
+  file.commit();
+}
+
+Picture readBMP(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) common::raiseFromErrno(errno ? errno : ENOENT, path);
+  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](std::size_t o) { return static_cast<unsigned>(d[o] | d[o + 1] << 8); };
+  auto u32 = [&](std::size_t o) { return static_cast<std::uint32_t>(d[o] | d[o + 1] << 8 | d[o + 2] << 16 | static_cast<std::uint32_t>(d[o + 3]) << 24); };
+  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') common::raise(common::kInvalidPicture);
+  const std::uint32_t offset = u32(10);
+  const int w = static_cast<int>(u32(18));
+  const auto hs = static_cast<std::int32_t>(u32(22));
+  const unsigned bpp = u16(28);
+  const std::uint32_t compression = u32(30);
+  if (w <= 0 || hs == 0 || (bpp != 24 && bpp != 32) || (compression != 0 && compression != 3)) common::raise(common::kInvalidPicture);
+  const bool bottomUp = hs > 0;
+  const int h = bottomUp ? hs : -hs;
+  const std::size_t stride = ((static_cast<std::size_t>(w) * bpp / 8) + 3) & ~std::size_t{3};
+  if (offset + stride * h > d.size()) common::raise(common::kInvalidPicture);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const std::size_t row = offset + stride * (bottomUp ? h - 1 - y : y);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t o = row + static_cast<std::size_t>(x) * (bpp / 8);
+      px[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint32_t>(d[o + 2]) << 16 | d[o + 1] << 8 | d[o];
+    }
+  }
+  return Picture(w, h, std::move(px));
+}
+
+}  // namespace host

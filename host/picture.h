@@ -1,0 +1,42 @@
+#pragma once
+// A picture of a whole drawing surface: 32-bit pixels 0x00RRGGBB, row by row
+// from the top. Writes uncompressed 24-bit BMP and PNG files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(int width, int height, std::vector<std::uint32_t> pixels)
+      : width_(width), height_(height), pixels_(std::move(pixels)) {}
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // 0x00RRGGBB at (x, y).
+  std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+
+  // 8-bit grey levels (for barcode readers in tests and tools).
+  std::vector<std::uint8_t> grey() const;
+
+  // Write the file, replacing an existing one only once the new one is
+  // complete (written beside it, then renamed). Raise the run-time error of the
+  // failure (76 path not found, 70 permission denied, 61 disk full ...).
+  void writeBMP(const std::string& path) const;
+  void writePNG(const std::string& path) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Reads a 24- or 32-bit uncompressed BMP back (for tests and tools); raises 481
+// (Invalid picture) on anything else.
+Picture readBMP(const std::string& path);
+
+}  // namespace host
