@@ -98,6 +98,9 @@ struct State {
   i16 barsupStart = 0;
   i16 barsupEnd = 0;
   bool readingProperties = false;
+  // Characters of `barcode` the last paint's encoder could not encode and
+  // left out (hosts warn about them); reset before the encoder runs.
+  i32 skippedCharacters = 0;
 };
 
 class LinovarX {

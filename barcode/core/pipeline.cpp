@@ -118,6 +118,7 @@ void LinovarX::paintBarcode() {
   s_.currentX = s_.barleftMargin;
   s_.barTop = s_.bartopMargin;
   s_.barsymbolEnd = 0;
+  s_.skippedCharacters = 0;
   if (const Encoder encode = encoderFor(s_.barType)) (this->*encode)();
   if (s_.barsymbolEnd == 0) s_.barsymbolEnd = s_.currentX;
   if (s_.displayText.empty()) s_.displayText = s_.barcode;

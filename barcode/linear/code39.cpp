@@ -71,7 +71,10 @@ void paintCode39(LinovarX& c, EachSymbol each) {
   long sum = 0;
   each([&](const std::u16string& symbol) {
     const i16 value = c.findChar(table, kCode39Count, symbol);
-    if (value < 0) return;  // not a Code 39 character: dropped
+    if (value < 0) {  // not a Code 39 character: dropped
+      ++s.skippedCharacters;
+      return;
+    }
     sum += value;
     c.paintChar(colours, table.pattern(value));
     s.currentX = common::add16(s.currentX, gap);
@@ -99,7 +102,10 @@ void LinovarX::paintBAR39Ext() {
     const PatternTable& ext = code39ExtTable();
     const std::u16string text = s_.barcode;
     for (char16_t ch : text) {
-      if (ch > 127) continue;  // no ASCII character: skipped
+      if (ch > 127) {  // no ASCII character: skipped
+        ++s_.skippedCharacters;
+        continue;
+      }
       for (char16_t symbol : ext.at(ch)) draw(std::u16string(1, symbol));
     }
   });
