@@ -1,0 +1,44 @@
+#include "host/qt/barcode_widget.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+#include <QtGlobal>
+
+#include "common/error.h"
+#include "host/qt/image.h"
+
+namespace host::qt {
+
+BarcodeWidget::BarcodeWidget(QtContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  surface_ = std::make_unique<host::CairoSurface>(std::max(width(), 1), std::max(height(), 1));
+  surface_->setRefreshHandler([this] { update(); });
+  control_ = std::make_unique<barcode::LinovarX>(*surface_, container_);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+BarcodeWidget::~BarcodeWidget() = default;
+
+void BarcodeWidget::resizeEvent(QResizeEvent* event) {
+  surface_->resize(std::max(event->size().width(), 1), std::max(event->size().height(), 1));
+  control_->onResize();
+  QWidget::resizeEvent(event);
+}
+
+void BarcodeWidget::paintEvent(QPaintEvent*) {
+  try {
+    control_->onPaint();
+    lastReported_ = 0;
+  } catch (const common::RuntimeError& e) {
+    ++failedPaints_;
+    // Once per error: a window repaints often, the log should not fill up.
+    if (e.number() != lastReported_) {
+      qWarning("LinovarX: paint failed with error %d: %s", e.number(), e.description().c_str());
+      lastReported_ = e.number();
+    }
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, toQImage(surface_->image()));
+}
+
+}  // namespace host::qt

@@ -1,0 +1,44 @@
+#pragma once
+// A QWidget hosting the barcode control. A paint event runs the control's
+// paintBarcode into its cairo image and shows that image as it is, so the
+// screen and saveToBMP show the same pixels. A resize gives the surface the
+// widget's size; the control itself does nothing on a resize. A paint that
+// raises a run-time error keeps what was drawn and is reported once through
+// Qt's message log.
+
+#include <QWidget>
+#include <memory>
+
+#include "barcode/core/linovarx.h"
+#include "host/cairo/cairo_surface.h"
+#include "host/qt/qt_container.h"
+
+namespace host::qt {
+
+class BarcodeWidget : public QWidget {
+  Q_OBJECT
+ public:
+  // Maps to the core: control() is the LinovarX object, surface() its
+  // drawing surface (pixels), container() the host side it reports to.
+  explicit BarcodeWidget(QtContainer& container, QWidget* parent = nullptr);
+  ~BarcodeWidget() override;
+
+  barcode::LinovarX& control() { return *control_; }
+  host::CairoSurface& surface() { return *surface_; }
+  QtContainer& container() { return container_; }
+  // Number of paints that ended with a run-time error.
+  int failedPaints() const { return failedPaints_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QtContainer& container_;
+  std::unique_ptr<host::CairoSurface> surface_;
+  std::unique_ptr<barcode::LinovarX> control_;
+  int failedPaints_ = 0;
+  int lastReported_ = 0;  // error number last written to the log
+};
+
+}  // namespace host::qt

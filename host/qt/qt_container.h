@@ -1,0 +1,47 @@
+#pragma once
+// The container side of a Qt host: the user-mode flag (design or run), the
+// property-changed notifications (they mark the design as modified) and the
+// about-box request.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "host/container.h"
+
+namespace host::qt {
+
+class QtContainer : public QObject, public host::Container {
+  Q_OBJECT
+ public:
+  explicit QtContainer(QObject* parent = nullptr) : QObject(parent) {}
+
+  bool userMode() const override { return userMode_; }
+  void setUserMode(bool run) { userMode_ = run; }
+
+  void propertyChanged(std::string_view name) override {
+    const QString n = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    changes_.append(n);
+    modified_ = true;
+    emit changed(n);
+  }
+  const QStringList& changes() const { return changes_; }
+  bool modified() const { return modified_; }
+  void setModified(bool on) { modified_ = on; }
+
+  // The host installs what shows a control's about box.
+  void setAboutHandler(std::function<bool(std::string_view)> handler) { about_ = std::move(handler); }
+  bool aboutBox(std::string_view controlClass) override { return about_ ? about_(controlClass) : false; }
+
+ signals:
+  void changed(const QString& property);
+
+ private:
+  bool userMode_ = false;
+  bool modified_ = false;
+  QStringList changes_;
+  std::function<bool(std::string_view)> about_;
+};
+
+}  // namespace host::qt
