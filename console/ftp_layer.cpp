@@ -1,0 +1,393 @@
+#include "console/ftp_layer.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace korvane::ftp {
+
+namespace {
+
+struct LastResult {
+  std::uint32_t error = 0;
+  std::string response;
+};
+thread_local LastResult tlsLast;
+
+void setLastError(std::uint32_t code) { tlsLast.error = code; }
+
+// errno of a failed local file operation in the system's file error numbering.
+std::uint32_t fileError(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return writing ? kErrorPathNotFound : kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrorAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return kErrorDiskFull;
+    case ENAMETOOLONG: return kErrorInvalidName;
+    default: return writing ? kErrorWriteFault : kErrorReadFault;
+  }
+}
+
+bool isReplyEnd(std::string_view line) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return line.size() >= 3 && digit(line[0]) && digit(line[1]) && digit(line[2]) &&
+         (line.size() == 3 || line[3] == ' ');
+}
+
+std::string escapeSegment(CURL* curl, std::string_view segment) {
+  if (segment.empty()) return {};  // a length of 0 would make libcurl call strlen
+  char* escaped = curl_easy_escape(curl, segment.data(), static_cast<int>(segment.size()));
+  if (!escaped) return {};
+  std::string out(escaped);
+  curl_free(escaped);
+  return out;
+}
+
+// The URL path for a directory (and optionally a file in it), in the form
+// libcurl turns into a single CWD: "/%2FMODRANN/Prova.Pdf" sends
+// "CWD /MODRANN" and then works on "Prova.Pdf"; a relative directory "a/b"
+// gives "/a/b/". An empty directory means the login directory.
+std::string urlPath(CURL* curl, std::string_view dir, std::string_view file) {
+  std::string path = "/";
+  std::string_view rest = dir;
+  if (!rest.empty() && rest.front() == '/') {
+    path += "%2F";
+    rest.remove_prefix(1);
+  }
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    path += escapeSegment(curl, rest.substr(0, slash));
+    if (slash == std::string_view::npos) {
+      rest = {};
+    } else {
+      path += '/';
+      rest.remove_prefix(slash + 1);
+    }
+  }
+  if (!dir.empty() && path.back() != '/' && path != "/%2F") path += '/';
+  path += escapeSegment(curl, file);
+  return path;
+}
+
+// Joins `folder` to the current directory the way a server resolves CWD:
+// an absolute folder replaces it, a relative one is appended.
+std::string joinDirectory(const std::string& cwd, std::string_view folder) {
+  std::string dir;
+  if (!folder.empty() && folder.front() == '/') {
+    dir = folder;
+  } else if (cwd.empty()) {
+    dir = folder;
+  } else {
+    dir = cwd;
+    if (dir.back() != '/') dir += '/';
+    dir += folder;
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::once_flag globalInit;
+CURLcode globalInitResult = CURLE_OK;
+
+}  // namespace
+
+std::uint32_t lastError() { return tlsLast.error; }
+std::string lastResponse() { return tlsLast.response; }
+
+std::string errorText(std::uint32_t code) {
+  switch (code) {
+    case 0: return "nessun errore";
+    case kErrorTimeout: return "tempo scaduto in attesa del server";
+    case kErrorExtended: return "il server ha risposto con un errore";
+    case kErrorInternal: return "errore interno del collegamento";
+    case kErrorInvalidUrl: return "nome del server non valido";
+    case kErrorNameNotResolved: return "nome del server non trovato";
+    case kErrorCannotConnect: return "impossibile collegarsi al server";
+    case kErrorConnectionAborted: return "connessione interrotta";
+    case kErrorFileNotFound: return "file locale non trovato";
+    case kErrorPathNotFound: return "cartella locale non trovata";
+    case kErrorAccessDenied: return "accesso al file locale negato";
+    case kErrorWriteFault: return "errore di scrittura del file locale";
+    case kErrorReadFault: return "errore di lettura del file locale";
+    case kErrorDiskFull: return "disco pieno";
+    case kErrorInvalidName: return "nome di file non valido";
+    default: return "errore " + std::to_string(code);
+  }
+}
+
+struct Connection::Impl {
+  CURL* curl = nullptr;
+  Account account;
+  // Reply being read (a multi-line reply arrives line by line) and the code
+  // of the last complete reply of the running call.
+  std::vector<std::string> replyLines;
+  int lastCode = 0;
+  // Local file state of the running transfer.
+  int fd = -1;
+  int fileErrno = 0;
+
+  ~Impl() {
+    if (curl) curl_easy_cleanup(curl);  // sends QUIT on a live connection
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    self->replyLines.push_back(line);
+    if (isReplyEnd(line)) {
+      std::string text;
+      for (const auto& l : self->replyLines) {
+        if (!text.empty()) text += '\n';
+        text += l;
+      }
+      tlsLast.response = std::move(text);
+      self->lastCode = std::stoi(line.substr(0, 3));
+      self->replyLines.clear();
+    }
+    return size * count;
+  }
+
+  static size_t onWrite(char* data, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total) {
+      const ssize_t n = ::write(self->fd, data + done, total - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        self->fileErrno = errno;
+        return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
+      }
+      done += static_cast<size_t>(n);
+    }
+    return total;
+  }
+
+  static size_t onRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    for (;;) {
+      const ssize_t n = ::read(self->fd, buffer, size * count);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno == EINTR) continue;
+      self->fileErrno = errno;
+      return CURL_READFUNC_ABORT;
+    }
+  }
+
+  // Points the handle at `path` on the account's server; false (and the
+  // last error) when the host or path does not make a valid address.
+  bool setUrl(const std::string& path) {
+    CURLU* url = curl_url();
+    if (!url) {
+      setLastError(kErrorInternal);
+      return false;
+    }
+    std::string host = account.host;
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    const std::string port = std::to_string(account.port);
+    const bool ok = curl_url_set(url, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
+                    curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
+                    curl_url_set(url, CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
+                    curl_url_set(url, CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
+    char* text = nullptr;
+    const bool built = ok && curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
+    if (built) curl_easy_setopt(curl, CURLOPT_URL, text);
+    curl_free(text);
+    curl_url_cleanup(url);
+    if (!built || account.host.empty() || account.port < 1 || account.port > 65535) {
+      setLastError(kErrorInvalidUrl);
+      return false;
+    }
+    return true;
+  }
+
+  // Runs one request; maps a failure to the last error.
+  bool perform() {
+    replyLines.clear();
+    lastCode = 0;
+    fileErrno = 0;
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) {
+      setLastError(0);
+      return true;
+    }
+    setLastError(mapFailure(rc));
+    return false;
+  }
+
+  std::uint32_t mapFailure(CURLcode rc) const {
+    if (fileErrno != 0) return fileError(fileErrno, rc == CURLE_WRITE_ERROR);
+    if (lastCode >= 400) return kErrorExtended;
+    switch (rc) {
+      case CURLE_URL_MALFORMAT: return kErrorInvalidUrl;
+      case CURLE_COULDNT_RESOLVE_HOST: return kErrorNameNotResolved;
+      case CURLE_COULDNT_CONNECT: return kErrorCannotConnect;
+      case CURLE_OPERATION_TIMEDOUT: return kErrorTimeout;
+      case CURLE_SEND_ERROR:
+      case CURLE_RECV_ERROR:
+      case CURLE_GOT_NOTHING:
+      case CURLE_PARTIAL_FILE:
+      case CURLE_FTP_ACCEPT_FAILED:
+      case CURLE_FTP_CANT_GET_HOST: return kErrorConnectionAborted;
+      default: return kErrorInternal;
+    }
+  }
+
+  void prepare(bool noBody, bool upload) {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, noBody ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, upload ? 1L : 0L);
+  }
+};
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::open(std::string agent) {
+  std::call_once(globalInit, [] { globalInitResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (globalInitResult != CURLE_OK) {
+    setLastError(kErrorInternal);
+    return nullptr;
+  }
+  setLastError(0);
+  return std::unique_ptr<Session>(new Session(std::move(agent)));
+}
+
+std::unique_ptr<Connection> Session::connect(const Account& account) {
+  auto impl = std::make_unique<Connection::Impl>();
+  impl->account = account;
+  impl->curl = curl_easy_init();
+  if (!impl->curl) {
+    setLastError(kErrorInternal);
+    return nullptr;
+  }
+  CURL* c = impl->curl;
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, agent_.c_str());
+  curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+  // Passive mode (EPSV, falling back to PASV) and binary transfers (TYPE I)
+  // are libcurl's defaults; stated here because the console relies on them.
+  curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
+  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+  // Connect the data channel to the control connection's address, whatever
+  // address a PASV reply names.
+  curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+  // One CWD with the whole folder, as a client that sets its current
+  // directory sends it; the path is taken as written (no dot folding).
+  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Connection::Impl::onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, impl.get());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Connection::Impl::onWrite);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, impl.get());
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Connection::Impl::onRead);
+  curl_easy_setopt(c, CURLOPT_READDATA, impl.get());
+
+  // Log in now, so a wrong account or an unreachable server fails here; the
+  // handle keeps the logged-in connection for the calls that follow.
+  if (!impl->setUrl("/")) return nullptr;
+  impl->prepare(true, false);
+  if (!impl->perform()) return nullptr;
+  return std::unique_ptr<Connection>(new Connection(std::move(impl)));
+}
+
+Connection::Connection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Connection::~Connection() = default;
+
+bool Connection::setCurrentDirectory(std::string_view folder) {
+  const std::string dir = joinDirectory(cwd_, folder);
+  if (!impl_->setUrl(urlPath(impl_->curl, dir, {}))) return false;
+  impl_->prepare(true, false);
+  if (!impl_->perform()) return false;
+  cwd_ = dir;
+  return true;
+}
+
+bool Connection::getFile(std::string_view remote, const std::filesystem::path& local) {
+  if (remote.empty() || local.filename().empty()) {
+    setLastError(kErrorInvalidName);
+    return false;
+  }
+  if (!impl_->setUrl(urlPath(impl_->curl, cwd_, remote))) return false;
+
+  // The temporary file lives next to the destination, so the final rename
+  // stays within one file system and is atomic.
+  const auto folder = local.has_parent_path() ? local.parent_path() : std::filesystem::path(".");
+  std::string temp = (folder / ("." + local.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    setLastError(fileError(errno, true));
+    return false;
+  }
+  impl_->fd = fd;
+  impl_->prepare(false, false);
+  bool ok = impl_->perform();
+  impl_->fd = -1;
+  if (ok) {
+    // Written through to the disk before it takes the destination's name.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
+      setLastError(fileError(errno, true));
+      ok = false;
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    setLastError(fileError(errno, true));
+    ok = false;
+  }
+  if (ok && std::rename(temp.c_str(), local.c_str()) != 0) {
+    setLastError(fileError(errno, true));
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool Connection::putFile(const std::filesystem::path& local, std::string_view remote) {
+  if (remote.empty()) {
+    setLastError(kErrorInvalidName);
+    return false;
+  }
+  const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    setLastError(fileError(errno, false));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    setLastError(S_ISDIR(st.st_mode) ? kErrorAccessDenied : fileError(errno, false));
+    ::close(fd);
+    return false;
+  }
+  if (!impl_->setUrl(urlPath(impl_->curl, cwd_, remote))) {
+    ::close(fd);
+    return false;
+  }
+  impl_->fd = fd;
+  impl_->prepare(false, true);
+  curl_easy_setopt(impl_->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  const bool ok = impl_->perform();
+  impl_->fd = -1;
+  impl_->prepare(true, false);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace korvane::ftp

@@ -1,0 +1,110 @@
+#pragma once
+// A small FTP client on libcurl with the shape the console's FTP module needs:
+// an internet session, one logged-in connection per connect, a remote current
+// directory, binary get and put of whole files, and the "last error" and
+// "last server reply" of the calling thread, which a caller reads after a
+// call returned false.
+//
+// Transfers are passive (EPSV, then PASV) and binary (TYPE I). A download is
+// written to a temporary file in the destination folder and renamed over the
+// destination only when it is complete and flushed, so a failed transfer
+// leaves an existing local file untouched.
+//
+// No Qt here: the module that drives it (console/ftp.h) owns the boxes.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvane::ftp {
+
+// Last-error codes. A failed call leaves one of these (or a system file
+// error code, below) as the thread's last error; 0 after a call that
+// succeeded.
+inline constexpr std::uint32_t kErrorTimeout = 12002;
+// The server answered with an error reply (4xx or 5xx); lastResponse() holds
+// the reply text.
+inline constexpr std::uint32_t kErrorExtended = 12003;
+inline constexpr std::uint32_t kErrorInternal = 12004;
+inline constexpr std::uint32_t kErrorInvalidUrl = 12005;
+inline constexpr std::uint32_t kErrorNameNotResolved = 12007;
+inline constexpr std::uint32_t kErrorCannotConnect = 12029;
+inline constexpr std::uint32_t kErrorConnectionAborted = 12030;
+// Local file errors, in the system's file error numbering.
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorPathNotFound = 3;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorWriteFault = 29;
+inline constexpr std::uint32_t kErrorReadFault = 30;
+inline constexpr std::uint32_t kErrorInvalidName = 123;
+inline constexpr std::uint32_t kErrorDiskFull = 112;
+
+// The thread's last error code and the text of the server's last complete
+// reply (lines joined by "\n", without the final line end; empty when no
+// reply came).
+std::uint32_t lastError();
+std::string lastResponse();
+
+// A short description of a last-error code, in Italian like the console's
+// boxes ("impossibile collegarsi al server").
+std::string errorText(std::uint32_t code);
+
+struct Account {
+  std::string host;
+  int port = 21;  // the FTP control port unless the configuration names another
+  std::string user;
+  std::string password;
+};
+
+class Connection;
+
+// The internet session (the root handle): holds the agent name and the
+// library's global state. Connections made from it are independent objects.
+class Session {
+ public:
+  // Nullptr when the library cannot be initialised.
+  static std::unique_ptr<Session> open(std::string agent);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Connects and logs in. Nullptr on failure (lastError() / lastResponse()).
+  std::unique_ptr<Connection> connect(const Account& account);
+
+ private:
+  explicit Session(std::string agent) : agent_(std::move(agent)) {}
+  std::string agent_;
+};
+
+// One logged-in FTP control connection. Closing it (destroying it) sends QUIT.
+class Connection {
+ public:
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Makes `folder` the current directory (CWD). An absolute folder replaces
+  // the current one, a relative one is taken from it. False on failure, and
+  // the current directory stays what it was.
+  bool setCurrentDirectory(std::string_view folder);
+  // The current directory as the layer keeps it; empty while it is still the
+  // login directory.
+  const std::string& currentDirectory() const { return cwd_; }
+
+  // Downloads `remote` (in the current directory) to `local`, replacing an
+  // existing file only once the whole file has arrived.
+  bool getFile(std::string_view remote, const std::filesystem::path& local);
+  // Uploads the local file to `remote` in the current directory.
+  bool putFile(const std::filesystem::path& local, std::string_view remote);
+
+ private:
+  friend class Session;
+  struct Impl;
+  explicit Connection(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  std::string cwd_;
+};
+
+}  // namespace korvane::ftp

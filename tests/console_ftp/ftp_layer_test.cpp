@@ -1,0 +1,138 @@
+// The FTP layer against a real FTP server on loopback: binary transfers,
+// replacement of a local file only once a download is complete, and the
+// last error / server reply after refusals.
+
+#include "console/ftp_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/console_ftp/peer_process.h"
+
+namespace korvane::ftp {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// Every byte value, with CR LF, lone LF and lone CR among them, so an ASCII
+// mode transfer would change the file.
+std::string everyByte() {
+  std::string s;
+  for (int round = 0; round < 3; ++round)
+    for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  s += "\r\n\n\r end";
+  return s;
+}
+
+class FtpLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home() / "MODRANN");
+    fs::create_directories(home() / "DENIED");
+    fs::create_directories(local());
+    server_ = std::make_unique<peers::PeerProcess>(
+        "ftp_server.py",
+        std::vector<std::string>{"--home", home().string(), "--user", "tester", "--password",
+                                 "s3cret-Pw.17chars", "--deny", "DENIED"},
+        tmp_.path() / "ftp.log");
+    session_ = Session::open("korvane-test");
+    ASSERT_TRUE(session_);
+  }
+
+  fs::path home() const { return tmp_.path() / "home"; }
+  fs::path local() const { return tmp_.path() / "local"; }
+  Account account(std::string password = "s3cret-Pw.17chars") const {
+    return {"127.0.0.1", server_->port(), "tester", std::move(password)};
+  }
+
+  peers::TempDir tmp_;
+  std::unique_ptr<peers::PeerProcess> server_;
+  std::unique_ptr<Session> session_;
+};
+
+TEST_F(FtpLayer, UploadsAndDownloadsBinaryFilesByteForByte) {
+  const std::string bytes = everyByte();
+  writeFile(local() / "up.bin", bytes);
+  writeFile(local() / "down.bin", "an older, longer file that the download replaces entirely");
+
+  auto conn = session_->connect(account());
+  ASSERT_TRUE(conn) << lastError() << " " << lastResponse();
+  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN")) << lastResponse();
+  EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
+  ASSERT_TRUE(conn->putFile(local() / "up.bin", "remote.bin")) << lastError() << lastResponse();
+  EXPECT_EQ(readFile(home() / "MODRANN" / "remote.bin"), bytes);
+  ASSERT_TRUE(conn->getFile("remote.bin", local() / "down.bin")) << lastError() << lastResponse();
+  EXPECT_EQ(readFile(local() / "down.bin"), bytes);
+  EXPECT_EQ(lastError(), 0u);
+
+  // Back to the root: a relative name is then found from there.
+  ASSERT_TRUE(conn->setCurrentDirectory("/"));
+  ASSERT_TRUE(conn->getFile("MODRANN/remote.bin", local() / "again.bin")) << lastResponse();
+  EXPECT_EQ(readFile(local() / "again.bin"), bytes);
+  // Nothing but the three files: no temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 3);
+}
+
+TEST_F(FtpLayer, FailedDownloadKeepsTheExistingFile) {
+  writeFile(local() / "keep.bin", "precious");
+  auto conn = session_->connect(account());
+  ASSERT_TRUE(conn);
+  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN"));
+  EXPECT_FALSE(conn->getFile("absent.pdf", local() / "keep.bin"));
+  EXPECT_EQ(lastError(), kErrorExtended);
+  EXPECT_EQ(lastResponse().substr(0, 4), "550 ");
+  EXPECT_EQ(readFile(local() / "keep.bin"), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 1);
+
+  // A local folder that does not exist is a local path error, not a reply.
+  EXPECT_FALSE(conn->getFile("absent.pdf", local() / "missing" / "x.bin"));
+  EXPECT_EQ(lastError(), kErrorPathNotFound);
+  // A local file that does not exist cannot be uploaded.
+  EXPECT_FALSE(conn->putFile(local() / "nothing.bin", "x.bin"));
+  EXPECT_EQ(lastError(), kErrorFileNotFound);
+}
+
+TEST_F(FtpLayer, RefusedDirectoriesReportTheServersReply) {
+  auto conn = session_->connect(account());
+  ASSERT_TRUE(conn);
+  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN"));
+  struct Case {
+    const char* folder;
+    const char* reply;
+  };
+  for (const Case& c : {Case{"/DENIED", "550 Not enough privileges."},
+                        Case{"/NOWHERE", "550 No such file or directory."}}) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_FALSE(conn->setCurrentDirectory(c.folder));
+    EXPECT_EQ(lastError(), kErrorExtended);
+    EXPECT_EQ(lastResponse(), c.reply);
+    EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
+  }
+}
+
+TEST_F(FtpLayer, ConnectFailuresLeaveNoConnection) {
+  EXPECT_FALSE(session_->connect(account("wrong")));
+  EXPECT_EQ(lastError(), kErrorExtended);
+  EXPECT_EQ(lastResponse(), "530 Authentication failed.");
+
+  EXPECT_FALSE(session_->connect({"127.0.0.1", peers::unusedPort(), "tester", "x"}));
+  EXPECT_EQ(lastError(), kErrorCannotConnect);
+
+  EXPECT_FALSE(session_->connect({"bad host/name", 21, "tester", "x"}));
+  EXPECT_EQ(lastError(), kErrorInvalidUrl);
+}
+
+}  // namespace
+}  // namespace korvane::ftp
