@@ -1,0 +1,20 @@
+// stelo: the chart control in a command-line host (a container in run mode).
+//
+//   stelo render [--type bar|pie|NUMBER] [--data FILE.csv|-] [--column K:VALUE[:COLOUR[:LABEL]]]...
+//                [--no-legend] [--size WxH] [--load STORE.json] [--save STORE.json]
+//                -o OUT.(bmp|png|svg|pdf)
+//
+// A run-time error ends the command with "stelo: error N: DESCRIPTION" on
+// stderr and status 1, and no output file; a bad option or data value gives a
+// message and status 2.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/stelo/render.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return stelo_cli::run(args, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,407 @@
+#include "apps/stelo/render.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "chart/stelo.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "common/variant.h"
+#include "host/cairo/cairo_surface.h"
+#include "host/cairo/vector_file.h"
+#include "host/json_store.h"
+
+namespace stelo_cli {
+
+namespace {
+
+using common::Variant;
+
+constexpr const char* kUsage =
+    "usage: stelo render [--type bar|pie|NUMBER] [--data FILE.csv|-] [--column K:VALUE[:COLOUR[:LABEL]]]...\n"
+    "                    [--no-legend] [--size WxH] [--load STORE.json] [--save STORE.json]\n"
+    "                    -o OUT.(bmp|png|svg|pdf)\n"
+    "  --type      bar (Bar_Chart, 0), pie (Pie_Chart, 1) or any ChartType number\n"
+    "  --data      CSV rows value,colour,label (- reads standard input); one column per row\n"
+    "  --column    sets column K (1..255); COLOUR and LABEL, when left out, stay as they are\n"
+    "              colours: #RRGGBB or a decimal 0x00BBGGRR number\n"
+    "  --no-legend the chart takes the whole control\n"
+    "  --size      the control's size in twips (15 twips = 1 pixel); default 7290x3990\n"
+    "  --load      read the control's settings from a property store file\n"
+    "  --save      write the control's settings to a property store file\n"
+    "  -o FILE     the whole control as .bmp, .png, .svg or .pdf\n";
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class Format { BMP, PNG, SVG, PDF };
+
+struct ColumnData {
+  int k;
+  chart::i32 value;
+  std::optional<chart::i32> colour;
+  std::optional<std::u16string> label;
+};
+
+struct Options {
+  std::optional<chart::i32> type;
+  std::optional<std::string> data;
+  std::vector<std::string> columns;
+  bool noLegend = false;
+  int width = chart::kDesignWidth, height = chart::kDesignHeight;
+  std::optional<std::string> load, save;
+  std::string output;
+  Format format = Format::PNG;
+};
+
+bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+bool parseInt(std::string_view s, long long& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+}
+
+std::pair<int, int> parseSize(const std::string& s) {
+  const auto x = s.find_first_of("xX");
+  long long w = 0, h = 0;
+  if (x == std::string::npos || !parseInt(std::string_view(s).substr(0, x), w) ||
+      !parseInt(std::string_view(s).substr(x + 1), h) || w < 1 || h < 1 || w > 32767 || h > 32767)
+    throw UsageError("--size takes WxH in twips, each side 1 to 32767, got \"" + s + "\"");
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+chart::i32 parseType(const std::string& s) {
+  if (s == "bar" || s == "Bar_Chart") return chart::Bar_Chart;
+  if (s == "pie" || s == "Pie_Chart") return chart::Pie_Chart;
+  try {
+    return Variant(common::toUtf16(s)).toI32();
+  } catch (const common::RuntimeError&) {
+    throw UsageError("--type takes bar, pie or a number, got \"" + s + "\"");
+  }
+}
+
+// A column value: a 32-bit integer by the platform's conversion (a fraction
+// rounds half to even).
+chart::i32 parseValue(const std::string& s, const std::string& where) {
+  try {
+    return Variant(common::toUtf16(s)).toI32();
+  } catch (const common::RuntimeError& e) {
+    throw UsageError(where + "value \"" + s + "\" is not a 32-bit integer (error " + std::to_string(e.number()) +
+                     ": " + e.description() + ")");
+  }
+}
+
+// #RRGGBB, or a number taken as the 0x00BBGGRR value itself (system colour
+// references 0x80000000 | index included). Empty means black.
+chart::i32 parseColour(const std::string& raw, const std::string& where) {
+  const std::u16string wide = common::toUtf16(raw);
+  const std::u16string_view s = common::trim(wide);
+  if (s.empty()) return 0;
+  auto bad = [&]() -> UsageError {
+    return UsageError(where + "colour \"" + raw + "\" is neither #RRGGBB nor a 0x00BBGGRR number");
+  };
+  if (s[0] == u'#') {
+    if (s.size() != 7) throw bad();
+    unsigned v = 0;
+    for (std::size_t i = 1; i < 7; ++i) {
+      const char16_t c = s[i];
+      int d;
+      if (c >= u'0' && c <= u'9')
+        d = c - u'0';
+      else if (c >= u'a' && c <= u'f')
+        d = c - u'a' + 10;
+      else if (c >= u'A' && c <= u'F')
+        d = c - u'A' + 10;
+      else
+        throw bad();
+      v = v * 16 + static_cast<unsigned>(d);
+    }
+    return static_cast<chart::i32>(host::rgb(v >> 16, (v >> 8) & 0xFF, v & 0xFF));
+  }
+  double d;
+  try {
+    d = common::parseNumber(s);
+  } catch (const common::RuntimeError&) {
+    throw bad();
+  }
+  if (d != std::floor(d) || d < -2147483648.0 || d > 4294967295.0) throw bad();
+  return static_cast<chart::i32>(static_cast<std::uint32_t>(static_cast<std::int64_t>(d)));
+}
+
+// One CSV line split into fields; a field may be quoted ("..." with "" for a
+// quote) so that it can hold commas.
+std::vector<std::string> splitCsv(const std::string& line, const std::string& where) {
+  std::vector<std::string> fields(1);
+  bool quoted = false, wasQuoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"' && !wasQuoted && common::trim(common::toUtf16(fields.back())).empty()) {
+      fields.back().clear();
+      quoted = wasQuoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+      wasQuoted = false;
+    } else if (wasQuoted && c != ' ' && c != '\t') {
+      throw UsageError(where + "text after a closing quote");
+    } else if (!wasQuoted) {
+      fields.back() += c;
+    }
+  }
+  if (quoted) throw UsageError(where + "unterminated quote");
+  return fields;
+}
+
+std::string readAll(const std::string& path, std::istream& in) {
+  if (path == "-") return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream f(path, std::ios::binary);
+  if (!f) common::raiseFromErrno(errno, path);
+  std::string text((std::istreambuf_iterator<char>(f)), {});
+  if (f.bad()) common::raise(common::kDeviceIO, "Device I/O error: " + path);
+  return text;
+}
+
+// Rows "value,colour,label"; blank lines and lines starting with # are
+// skipped, and so is a first row whose value field reads "value" (a header).
+std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
+  const std::string text = readAll(path, in);
+  const std::string name = path == "-" ? "<stdin>" : path;
+  std::vector<ColumnData> rows;
+  std::istringstream lines(text);
+  std::string line;
+  bool first = true;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::u16string wide = common::toUtf16(line);
+    const auto trimmed = common::trim(wide);
+    if (trimmed.empty() || trimmed[0] == u'#') continue;
+    const std::string where = name + ":" + std::to_string(number) + ": ";
+    const auto fields = splitCsv(line, where);
+    if (fields.size() > 3) throw UsageError(where + "a row is value,colour,label (quote a label that holds commas)");
+    const bool header = first && common::equalsIgnoreCase(common::trim(common::toUtf16(fields[0])), u"value");
+    first = false;
+    if (header) continue;
+    if (rows.size() == chart::kMaxColumns)
+      throw UsageError(name + ": more than " + std::to_string(chart::kMaxColumns) + " rows; the chart holds at most " +
+                       std::to_string(chart::kMaxColumns) + " columns");
+    ColumnData row{static_cast<int>(rows.size()) + 1, parseValue(fields[0], where), std::nullopt, std::nullopt};
+    row.colour = fields.size() > 1 ? parseColour(fields[1], where) : 0;
+    row.label = fields.size() > 2 ? common::toUtf16(fields[2]) : std::u16string();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// K:VALUE[:COLOUR[:LABEL]]; the label is the rest of the text, colons included.
+ColumnData parseColumn(const std::string& spec) {
+  const std::string where = "--column " + spec + ": ";
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (parts.size() < 3) {
+    const auto colon = spec.find(':', start);
+    if (colon == std::string::npos) break;
+    parts.push_back(spec.substr(start, colon - start));
+    start = colon + 1;
+  }
+  parts.push_back(spec.substr(start));
+  if (parts.size() < 2) throw UsageError("--column takes K:VALUE[:COLOUR[:LABEL]], got \"" + spec + "\"");
+  long long k = 0;
+  if (!parseInt(parts[0], k) || k < 1 || k > chart::kMaxColumns)
+    throw UsageError(where + "the column number must be 1 to " + std::to_string(chart::kMaxColumns));
+  ColumnData c{static_cast<int>(k), parseValue(parts[1], where), std::nullopt, std::nullopt};
+  if (parts.size() > 2) c.colour = parseColour(parts[2], where);
+  if (parts.size() > 3) c.label = common::toUtf16(parts[3]);
+  return c;
+}
+
+Options parse(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] != "render")
+    throw UsageError(args.empty() ? "no command" : "unknown command \"" + args[0] + "\"");
+  Options o;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    auto once = [&](auto& slot) {
+      if (slot) throw UsageError(a + " given twice");
+      slot = value();
+    };
+    if (a == "--type") {
+      o.type = parseType(value());
+    } else if (a == "--data") {
+      once(o.data);
+    } else if (a == "--column") {
+      o.columns.push_back(value());
+    } else if (a == "--no-legend") {
+      o.noLegend = true;
+    } else if (a == "--size") {
+      std::tie(o.width, o.height) = parseSize(value());
+    } else if (a == "--load") {
+      once(o.load);
+    } else if (a == "--save") {
+      once(o.save);
+    } else if (a == "-o" || a == "--output") {
+      if (!o.output.empty()) throw UsageError(a + " given twice");
+      o.output = value();
+    } else {
+      throw UsageError("unknown option \"" + a + "\"");
+    }
+  }
+  if (o.output.empty()) throw UsageError("-o FILE is required");
+  if (endsWithIgnoreCase(o.output, ".bmp"))
+    o.format = Format::BMP;
+  else if (endsWithIgnoreCase(o.output, ".png"))
+    o.format = Format::PNG;
+  else if (endsWithIgnoreCase(o.output, ".svg"))
+    o.format = Format::SVG;
+  else if (endsWithIgnoreCase(o.output, ".pdf"))
+    o.format = Format::PDF;
+  else
+    throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf)");
+  return o;
+}
+
+int toPixels(int twips) { return std::max(1, static_cast<int>(common::round32(twips / host::kTwipsPerPixel))); }
+
+// A box of the control: an image for raster output, a recording for vector
+// output, so that the file keeps lines, boxes and text as vectors.
+std::unique_ptr<host::CairoSurface> makeBox(bool vector) {
+  if (!vector) return std::make_unique<host::CairoSurface>(1, 1);
+  return std::make_unique<host::CairoSurface>(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr), 1, 1);
+}
+
+// The whole control as its container shows it: the control's background,
+// then each visible box at its place, clipped to its size.
+void compose(cairo_surface_t* dst, chart::Stelo& control) {
+  cairo_t* cr = cairo_create(dst);
+  const host::Colour back = host::resolveColour(control.self().backColour());
+  cairo_set_source_rgb(cr, host::red(back) / 255.0, host::green(back) / 255.0, host::blue(back) / 255.0);
+  cairo_paint(cr);
+  for (host::DrawingSurface* box : {&control.picGraph(), &control.picLegend()}) {
+    if (!box->visible()) continue;
+    auto* surface = static_cast<host::CairoSurface*>(box);
+    cairo_save(cr);
+    cairo_rectangle(cr, box->left(), box->top(), box->pixelWidth(), box->pixelHeight());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface->target(), box->left(), box->top());
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
+  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO);
+}
+
+void writeOutput(chart::Stelo& control, const Options& o) {
+  const int w = control.self().pixelWidth(), h = control.self().pixelHeight();
+  if (o.format == Format::BMP || o.format == Format::PNG) {
+    host::CairoSurface out(w, h);
+    compose(out.target(), control);
+    const host::Picture picture = out.image();
+    if (o.format == Format::BMP)
+      picture.writeBMP(o.output);
+    else
+      picture.writePNG(o.output);
+    return;
+  }
+  host::VectorFile file(o.format == Format::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, w, h);
+  host::CairoSurface out(file.takeTarget(), w, h);
+  compose(out.target(), control);
+  out.finish();
+  file.save(o.output);
+}
+
+void feed(chart::Stelo& control, const ColumnData& c) {
+  control.CurrentColumn(static_cast<chart::i16>(c.k));
+  control.Value(c.value);
+  if (c.colour) control.BarColour(*c.colour);
+  if (c.label) control.LegendLabel(*c.label);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*out*/, std::ostream& err) {
+  Options o;
+  std::vector<ColumnData> columns;
+  try {
+    o = parse(args);
+    for (const auto& spec : o.columns) columns.push_back(parseColumn(spec));
+  } catch (const UsageError& e) {
+    err << "stelo: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    std::vector<ColumnData> rows;
+    if (o.data) {
+      try {
+        rows = readCsv(*o.data, in);
+      } catch (const UsageError& e) {
+        err << "stelo: " << e.what() << "\n";
+        return 2;
+      }
+    }
+    const bool vector = o.format == Format::SVG || o.format == Format::PDF;
+    host::CairoSurface self(toPixels(o.width), toPixels(o.height));
+    const auto graph = makeBox(vector), legend = makeBox(vector);
+    host::RunModeContainer container;
+    chart::Stelo control(self, *graph, *legend, container);
+    if (o.load) {
+      host::JsonStore store = host::JsonStore::load(*o.load);
+      control.readProperties(store);
+    } else {
+      control.initProperties();
+    }
+    if (o.type) control.ChartType(*o.type);
+    if (!rows.empty() || !columns.empty()) {
+      int n = static_cast<int>(rows.size());
+      for (const auto& c : columns) n = std::max(n, c.k);
+      control.Columns(static_cast<chart::i16>(n));
+      for (const auto& r : rows) feed(control, r);
+      for (const auto& c : columns) feed(control, c);
+    }
+    if (o.noLegend) control.ShowLegend(false);
+    control.onResize();
+    writeOutput(control, o);
+    if (o.save) {
+      host::JsonStore store;
+      control.writeProperties(store);
+      store.save(*o.save);
+    }
+    return 0;
+  } catch (const common::RuntimeError& e) {
+    err << "stelo: error " << e.number() << ": " << e.description() << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "stelo: error 7: Out of memory\n";
+    return 1;
+  }
+}
+
+}  // namespace stelo_cli
