@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/error.h"
+#include "host/cairo/cairo_surface.h"
+#include "host/colour.h"
+
+namespace {
+
+using host::CairoSurface;
+using host::rgb;
+
+// Picture pixels are 0x00RRGGBB; surface colours are 0x00BBGGRR.
+constexpr std::uint32_t kWhitePx = 0xFFFFFF;
+constexpr std::uint32_t kBlackPx = 0x000000;
+constexpr std::uint32_t kRedPx = 0xFF0000;
+
+struct Box {
+  int left, top, right, bottom;  // inclusive; right < left means none
+};
+
+// The smallest box holding every pixel that differs from `background`.
+Box inkBox(const host::Picture& p, std::uint32_t background = kWhitePx) {
+  Box b{p.width(), p.height(), -1, -1};
+  for (int y = 0; y < p.height(); ++y)
+    for (int x = 0; x < p.width(); ++x)
+      if (p.pixel(x, y) != background) {
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+TEST(CairoSurfaceTest, FilledBoxIncludesBothCornersExactly) {
+  CairoSurface s(40, 30);
+  s.filledBox(5, 3, 9, 7, rgb(255, 0, 0));   // 5 x 5 pixels
+  s.filledBox(20, 10, 20, 25, rgb(0, 0, 0));  // one column
+  s.filledBox(32, 12, 30, 10, rgb(0, 0, 0));  // corners given in reverse order
+  const host::Picture p = s.image();
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      std::uint32_t want = kWhitePx;
+      if (x >= 5 && x <= 9 && y >= 3 && y <= 7) want = kRedPx;
+      if (x == 20 && y >= 10 && y <= 25) want = kBlackPx;
+      if (x >= 30 && x <= 32 && y >= 10 && y <= 12) want = kBlackPx;
+      ASSERT_EQ(p.pixel(x, y), want) << "pixel " << x << "," << y;
+    }
+  EXPECT_EQ(s.inkRight(), 32);
+  EXPECT_EQ(s.inkBottom(), 25);
+}
+
+TEST(CairoSurfaceTest, ClearFillsWithTheBackgroundColourAndForgetsInk) {
+  CairoSurface s(8, 4);
+  s.filledBox(0, 0, 7, 3, rgb(0, 0, 0));
+  s.setBackColour(rgb(0, 0, 255));
+  s.clear();
+  const host::Picture p = s.image();
+  EXPECT_TRUE(std::all_of(p.pixels().begin(), p.pixels().end(), [](std::uint32_t px) { return px == 0x0000FF; }));
+  EXPECT_EQ(s.inkRight(), -1);
+  // A box in the background colour is no ink.
+  s.filledBox(1, 1, 2, 2, rgb(0, 0, 255));
+  EXPECT_EQ(s.inkRight(), -1);
+}
+
+TEST(CairoSurfaceTest, SystemColourReferencesResolve) {
+  EXPECT_EQ(host::resolveColour(host::systemColour(5)), rgb(255, 255, 255));  // window background
+  EXPECT_EQ(host::resolveColour(host::systemColour(8)), rgb(0, 0, 0));        // window text
+  EXPECT_EQ(host::resolveColour(host::systemColour(15)), rgb(212, 208, 200));  // button face
+  EXPECT_EQ(host::resolveColour(0x8000FFFFu), 0u);                            // unknown index: black
+  EXPECT_EQ(host::resolveColour(0x7F123456u), 0x123456u);                     // high byte ignored
+  CairoSurface s(4, 4);
+  s.setBackColour(host::systemColour(15));
+  s.clear();
+  s.filledBox(0, 0, 0, 0, host::systemColour(2));  // active caption
+  const host::Picture p = s.image();
+  EXPECT_EQ(p.pixel(3, 3), 0xD4D0C8u);
+  EXPECT_EQ(p.pixel(0, 0), 0x0A246Au);
+}
+
+TEST(CairoSurfaceTest, TextIsPrintedByItsTopLeftCorner) {
+  CairoSurface s(120, 60);
+  const double w = s.textWidth(u"X");
+  const double h = s.textHeight(u"X");
+  // Default font: a sans family at 8.25 pt = 11 px at 96 dpi. "X" is a
+  // little over half an em wide; a line is a little taller than the em.
+  EXPECT_EQ(s.font()->size, 8.25);
+  EXPECT_GT(w, 5.0);
+  EXPECT_LT(w, 10.0);
+  EXPECT_GT(h, 11.0);
+  EXPECT_LT(h, 16.0);
+  EXPECT_EQ(s.textWidth(u""), 0.0);
+  EXPECT_NEAR(s.textWidth(u"XXXX"), 4 * w, 0.5);
+
+  s.setTextColour(rgb(0, 0, 0));
+  s.setCurrentX(30);
+  s.setCurrentY(20);
+  s.print(u"X");
+  const Box ink = inkBox(s.image());
+  ASSERT_GE(ink.right, ink.left) << "nothing printed";
+  EXPECT_GE(ink.left, 30);
+  EXPECT_LE(ink.left, 32);
+  EXPECT_GE(ink.top, 20);
+  EXPECT_LE(ink.top, 24);  // the cap height starts below the line's top
+  EXPECT_LE(ink.right, 30 + static_cast<int>(w) + 1);
+  EXPECT_LE(ink.bottom, 20 + static_cast<int>(h));
+  // The position moves to the start of the next line.
+  EXPECT_EQ(s.currentX(), 0.0);
+  EXPECT_NEAR(s.currentY(), 20 + h, 1e-9);
+}
+
+TEST(CairoSurfaceTest, TransparentTextLeavesTheBackgroundAlone) {
+  CairoSurface s(60, 30);
+  s.filledBox(0, 0, 59, 29, rgb(255, 0, 0));
+  s.setTextColour(rgb(0, 0, 0));
+  s.setTextTransparent(true);
+  s.print(u"X");
+  EXPECT_EQ(inkBox(s.image(), kRedPx).right < 20, true);  // only glyph pixels changed
+  const host::Picture p = s.image();
+  EXPECT_EQ(p.pixel(0, 0), kRedPx);  // no background box behind the glyph
+
+  s.setTextTransparent(false);
+  s.setCurrentX(30);
+  s.setCurrentY(0);
+  s.print(u"X");
+  EXPECT_EQ(s.image().pixel(30, 0), kWhitePx);  // an opaque print paints its box first
+}
+
+TEST(CairoSurfaceTest, FontIsHeldByReference) {
+  CairoSurface s(60, 30);
+  auto big = std::make_shared<common::Font>(*s.font());
+  s.setFont(big);
+  EXPECT_EQ(s.font().get(), big.get());
+  const double before = s.textHeight(u"X");
+  big->size = 16.5;  // changing the object changes what the surface measures
+  EXPECT_NEAR(s.textHeight(u"X"), 2 * before, 1.0);
+  EXPECT_THROW(s.setFont(nullptr), common::RuntimeError);
+}
+
+TEST(CairoSurfaceTest, RefreshCallsTheHandlerAndResizeKeepsSettings) {
+  CairoSurface s(10, 10);
+  int refreshes = 0;
+  s.refresh();  // no handler: nothing happens
+  s.setRefreshHandler([&] { ++refreshes; });
+  s.refresh();
+  s.refresh();
+  EXPECT_EQ(refreshes, 2);
+
+  s.setBackColour(rgb(0, 255, 0));
+  s.resize(30, 5);
+  const host::Picture p = s.image();
+  EXPECT_EQ(p.width(), 30);
+  EXPECT_EQ(p.height(), 5);
+  EXPECT_EQ(p.pixel(29, 4), 0x00FF00u);  // cleared in the background colour
+  EXPECT_EQ(s.scaleWidth(), 30.0);
+}
+
+TEST(CairoSurfaceTest, TwipsAndUserScaleMapToPixels) {
+  CairoSurface s(20, 20);
+  s.setScaleMode(host::ScaleMode::Twips);
+  EXPECT_EQ(s.scaleWidth(), 300.0);
+  s.filledBox(0, 0, 15, 15, rgb(0, 0, 0));  // pixels 0..1
+  s.setUserScale(0, 10, 10, 0);            // y grows upwards
+  s.filledBox(9.5, 0.5, 9.5, 0.5, rgb(255, 0, 0));   // pixel (19, 19)
+  const host::Picture p = s.image();
+  EXPECT_EQ(p.pixel(1, 1), kBlackPx);
+  EXPECT_EQ(p.pixel(2, 2), kWhitePx);
+  EXPECT_EQ(p.pixel(19, 19), kRedPx);
+  EXPECT_THROW(s.setUserScale(0, 0, 0, 10), common::RuntimeError);
+}
+
+}  // namespace

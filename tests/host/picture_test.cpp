@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/error.h"
+#include "host/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lsk-picture-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// A 5 x 3 picture (odd width, so BMP rows need padding) with distinct pixels.
+host::Picture sample() {
+  std::vector<std::uint32_t> px;
+  for (int i = 0; i < 15; ++i) px.push_back(static_cast<std::uint32_t>(i * 0x010203 + 0x102030) & 0xFFFFFF);
+  return host::Picture(5, 3, px);
+}
+
+TEST_F(PictureTest, BmpRoundTripKeepsEveryPixel) {
+  const std::string path = (dir_ / "a.bmp").string();
+  sample().writeBMP(path);
+  const host::Picture back = host::readBMP(path);
+  EXPECT_EQ(back.width(), 5);
+  EXPECT_EQ(back.height(), 3);
+  EXPECT_EQ(back.pixels(), sample().pixels());
+  // An uncompressed 24-bit file: 54 header bytes + 3 rows of 16 bytes.
+  EXPECT_EQ(fs::file_size(path), 54u + 3 * 16);
+  // Only the file itself is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PictureTest, WriteReplacesAnExistingFile) {
+  const std::string path = (dir_ / "a.bmp").string();
+  std::ofstream(path) << "old";
+  sample().writeBMP(path);
+  EXPECT_EQ(host::readBMP(path).pixels(), sample().pixels());
+}
+
+TEST_F(PictureTest, PngStartsWithItsSignature) {
+  const std::string path = (dir_ / "a.png").string();
+  sample().writePNG(path);
+  std::ifstream in(path, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(PictureTest, MissingFolderRaisesPathNotFoundAndWritesNothing) {
+  const fs::path missing = dir_ / "no-such-folder";
+  for (const bool png : {false, true}) {
+    const std::string path = (missing / (png ? "a.png" : "a.bmp")).string();
+    try {
+      png ? sample().writePNG(path) : sample().writeBMP(path);
+      FAIL() << "no error for " << path;
+    } catch (const common::RuntimeError& e) {
+      EXPECT_EQ(e.number(), common::kPathNotFound);
+    }
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(PictureTest, ReadRejectsWhatIsNoUncompressedBmp) {
+  const std::string path = (dir_ / "bad.bmp").string();
+  std::ofstream(path, std::ios::binary) << "BM not really a bitmap, but long enough to pass the header length check";
+  EXPECT_THROW(host::readBMP(path), common::RuntimeError);
+  try {
+    host::readBMP((dir_ / "absent.bmp").string());
+    FAIL();
+  } catch (const common::RuntimeError& e) {
+    EXPECT_EQ(e.number(), common::kFileNotFound);
+  }
+  // A header that claims more rows than the file holds.
+  const std::string big = (dir_ / "big.bmp").string();
+  sample().writeBMP(big);
+  {
+    std::fstream f(big, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(22);
+    const char h[4] = {'\xFF', '\xFF', '\xFF', '\x0F'};
+    f.write(h, 4);
+  }
+  EXPECT_THROW(host::readBMP(big), common::RuntimeError);
+}
+
+TEST(PictureGreyTest, GreyLevelsFollowLuminance) {
+  const host::Picture p(3, 1, {0x000000, 0xFFFFFF, 0xFF0000});
+  EXPECT_EQ(p.grey(), (std::vector<std::uint8_t>{0, 255, 76}));
+}
+
+}  // namespace
