@@ -118,6 +118,7 @@ std::string errorText(std::uint32_t code) {
     case kErrorFileNotFound: return "file locale non trovato";
     case kErrorPathNotFound: return "cartella locale non trovata";
     case kErrorAccessDenied: return "accesso al file locale negato";
+    case kErrorInvalidHandle: return "collegamento non aperto";
     case kErrorWriteFault: return "errore di scrittura del file locale";
     case kErrorReadFault: return "errore di lettura del file locale";
     case kErrorDiskFull: return "disco pieno";
@@ -138,8 +139,13 @@ struct Connection::Impl {
   int fileErrno = 0;
 
   ~Impl() {
-    if (curl) curl_easy_cleanup(curl);  // sends QUIT on a live connection
+    if (!curl) return;
+    // QUIT's answer is not a reply anyone asked for: keep the last one.
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ignoreHeader);
+    curl_easy_cleanup(curl);  // sends QUIT on a live connection
   }
+
+  static size_t ignoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<Impl*>(user);

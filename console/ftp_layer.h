@@ -36,6 +36,8 @@ inline constexpr std::uint32_t kErrorConnectionAborted = 12030;
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
+// A call on a connection that is not open.
+inline constexpr std::uint32_t kErrorInvalidHandle = 6;
 inline constexpr std::uint32_t kErrorWriteFault = 29;
 inline constexpr std::uint32_t kErrorReadFault = 30;
 inline constexpr std::uint32_t kErrorInvalidName = 123;

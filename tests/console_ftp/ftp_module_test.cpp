@@ -1,0 +1,243 @@
+// The console's FTP module and its two test buttons against a real FTP server
+// on loopback: the buttons run through the window's service registry, the
+// failures end the program after the box the user sees, with both handles
+// closed and the password in no box.
+
+#include "console/ftp.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <fstream>
+#include <iterator>
+
+#include "console/base_korv.h"
+#include "console/error_handler.h"
+#include "console/services.h"
+#include "console/settings.h"
+#include "console/ui.h"
+#include "tests/console_ftp/peer_process.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "Qw3rty-Asdf#Zx9v!";  // 17 characters, like the account's
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+// Every byte value, CR LF and lone LF among them: a text-mode transfer shows.
+std::string everyByte(char salt) {
+  std::string s(1, salt);
+  for (int round = 0; round < 4; ++round)
+    for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  return s + "\r\n\n";
+}
+
+// Made once and never destroyed: a QApplication torn down among the static
+// destructors after main() crashes.
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "console_ftp_module_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = new QApplication(argc, argv);
+  return *instance;
+}
+
+class FtpModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home() / "MODRANN");
+    fs::create_directories(downloads());
+    fs::create_directories(uploads());
+    writeFile(home() / "MODRANN" / "Prova.Pdf", everyByte('P'));
+    errors_.ArrestoSuErrore = 1;
+  }
+
+  void startServer(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--home", home().string(), "--user", "tester", "--password",
+                                  kPassword};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_ = std::make_unique<peers::PeerProcess>("ftp_server.py", args, tmp_.path() / "ftp.log");
+  }
+
+  fs::path home() const { return tmp_.path() / "home"; }
+  fs::path downloads() const { return tmp_.path() / "down"; }
+  fs::path uploads() const { return tmp_.path() / "up"; }
+
+  void account(ModuloWinInet& ftp, int port, std::string password = kPassword) const {
+    ftp.ServerFtp = "127.0.0.1";
+    ftp.UtenteFtp = "tester";
+    ftp.PasswordFtp = std::move(password);
+    ftp.PortaFtp = port;
+  }
+
+  // Runs a button's work as the window does (runGuarded) and expects the
+  // program to end after exactly one warning box.
+  std::string endsWithOneBox(const std::function<void()>& body) {
+    EXPECT_FALSE(runGuarded(ui_, body));
+    EXPECT_TRUE(ui_.ended);
+    EXPECT_EQ(ui_.boxes.size(), 1u);
+    if (ui_.boxes.empty()) return {};
+    EXPECT_EQ(ui_.boxes[0].title, kProgramTitle);
+    EXPECT_EQ(ui_.boxes[0].icon, Icon::warning);
+    EXPECT_EQ(ui_.boxes[0].text.find(kPassword), std::string::npos);
+    return ui_.boxes[0].text;
+  }
+
+  peers::TempDir tmp_;
+  std::unique_ptr<peers::PeerProcess> server_;
+  ScriptedUi ui_;
+  ErrorState errors_;
+};
+
+TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
+  startServer();
+  writeFile(downloads() / "DOWN_Prova.PDF", "an older file in the way");
+  writeFile(uploads() / "IconaAnalisi.jpg", everyByte('J'));
+  const fs::path ini = tmp_.path() / "korvane.ini";
+  {
+    std::ofstream out(ini);
+    out << "[ftp]\nserver=127.0.0.1\nport=" << server_->port() << "\nuser=tester\npassword="
+        << kPassword << "\ndownload_folder=" << downloads().string()
+        << "\nupload_folder=" << uploads().string() << "\n";
+  }
+  ::chmod(ini.c_str(), 0600);
+
+  app();
+  Settings settings(ini.string());
+  BaseKORV window(ui_, settings, errors_);
+  window.loadFtpAccount();
+  ServiceContext context{ui_, settings, window, errors_};
+  for (const char* button : {"TastoProva1DownloadFile", "TastoProva1UploadFile"}) {
+    SCOPED_TRACE(button);
+    ServiceHandler handler = findService(button);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(runGuarded(ui_, [&] { handler(context); }));
+  }
+  EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
+  EXPECT_FALSE(ui_.ended);
+  EXPECT_EQ(ui_.busyHistory, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(errors_.CodicePosizione, kFtpLocationCode);
+
+  EXPECT_EQ(readFile(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
+  EXPECT_EQ(readFile(home() / "MODRANN" / "ProvaIconaAnalisi.jpg"), everyByte('J'));
+  EXPECT_EQ(readFile(downloads() / "IconaAnalisiDown.jpg"), everyByte('J'));
+  // Only the two downloads: no temporary file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), fs::directory_iterator()), 2);
+}
+
+TEST_F(FtpModule, ChangesFolderAsWrittenOrAfterTheHostName) {
+  startServer();
+  ModuloWinInet ftp(ui_, errors_);
+  account(ftp, server_->port());
+  ftp.ApriFtp();
+  ASSERT_EQ(ftp.Connesso, 1);
+  ftp.CambiaCartellaFtp("127.0.0.1/MODRANN");
+  EXPECT_EQ(ftp.ConnessioneFtp->currentDirectory(), "/MODRANN");
+  ftp.CambiaCartellaFtp("");
+  EXPECT_EQ(ftp.ConnessioneFtp->currentDirectory(), "/");
+  ftp.ChiudiFtp();
+  EXPECT_EQ(ftp.Connesso, 0);
+  EXPECT_FALSE(ftp.ConnessioneFtp);
+  EXPECT_FALSE(ftp.AccessoInternet);
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(FtpModule, RefusedRemoteFolderShowsTheServersReplyAndEnds) {
+  struct Case {
+    const char* name;
+    bool deny;  // otherwise the folder is missing
+    const char* reply;
+  };
+  for (const Case& c : {Case{"refused", true, "550 Not enough privileges."},
+                        Case{"missing", false, "550 No such file or directory."}}) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    if (c.deny) {
+      startServer({"--deny", "MODRANN"});
+    } else {
+      fs::remove_all(home() / "MODRANN");
+      startServer();
+    }
+    ModuloWinInet ftp(ui_, errors_);
+    account(ftp, server_->port());
+    const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+    EXPECT_EQ(text, std::string(kFtpErrorText) + "\rERRORE (" + c.reply + ")\r" +
+                        std::string(kFtpContinueText));
+    EXPECT_EQ(ftp.UltimoErroreDll, ftp::kErrorExtended);
+    EXPECT_FALSE(ftp.ConnessioneFtp);
+    EXPECT_FALSE(ftp.AccessoInternet);
+    EXPECT_EQ(ftp.Connesso, 0);
+    EXPECT_FALSE(fs::exists(downloads() / "DOWN_Prova.PDF"));
+    server_.reset();
+  }
+}
+
+TEST_F(FtpModule, ConnectionFailuresShowTheWarningAndEnd) {
+  startServer();
+  struct Case {
+    const char* name;
+    int port;
+    const char* password;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"wrong password", server_->port(), "not-the-password",
+                             "530 Authentication failed."},
+                        Case{"nothing listening", peers::unusedPort(), kPassword,
+                             "codice 12029: impossibile collegarsi al server"}}) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    ModuloWinInet ftp(ui_, errors_);
+    account(ftp, c.port, c.password);
+    const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+    EXPECT_EQ(text, std::string(kFtpConnectFailedText) + "\rERRORE (" + c.reason + ")");
+    EXPECT_FALSE(ftp.ConnessioneFtp);
+    EXPECT_FALSE(ftp.AccessoInternet);
+    EXPECT_EQ(ftp.Connesso, 0);
+  }
+}
+
+TEST_F(FtpModule, LocalFailuresNameTheirCause) {
+  startServer();
+  struct Case {
+    const char* name;
+    const char* file;
+    fs::path folder;
+    const char* reason;
+  };
+  // A local name that would leave its folder is refused before any transfer.
+  for (const Case& c :
+       {Case{"escaping name", "../outside.pdf", downloads(), "codice 123: nome di file non valido"},
+        Case{"missing folder", "DOWN_Prova.PDF", tmp_.path() / "absent",
+             "codice 3: cartella locale non trovata"}}) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    ModuloWinInet ftp(ui_, errors_);
+    account(ftp, server_->port());
+    const std::string text = endsWithOneBox([&] {
+      ftp.ApriFtp();
+      ftp.CartellaLocaleRicezione = c.folder.string() + "/";
+      ftp.CartellaRemotaRicezione = "/MODRANN";
+      ftp.FileLocaleRicezione = c.file;
+      ftp.FileRemotoRicezione = "Prova.Pdf";
+      ftp.ScaricaFileFtp();
+    });
+    EXPECT_NE(text.find(std::string("ERRORE (") + c.reason + ")"), std::string::npos) << text;
+    EXPECT_FALSE(ftp.ConnessioneFtp);
+  }
+  EXPECT_FALSE(fs::exists(tmp_.path() / "outside.pdf"));
+}
+
+}  // namespace
+}  // namespace korvane
