@@ -28,7 +28,7 @@ QPixmap drawBanner(QSize size) {
   for (double y = 4; y < h; y += 6) p.drawLine(QPointF(0, y), QPointF(w, y));
 
   // The globe: a shaded disc with parallels and meridians.
-  const QPointF centre(h * 0.62, h * 0.5);
+  const QPointF centre(h * 0.80, h * 0.5);
   const double r = h * 0.40;
   QRadialGradient shade(centre - QPointF(r * 0.35, r * 0.35), r * 1.4);
   shade.setColorAt(0.0, QColor(120, 200, 255));
@@ -51,7 +51,7 @@ QPixmap drawBanner(QSize size) {
   std::array<QPointF, kNodes> nodes{};
   for (int i = 0; i < kNodes; ++i) {
     const double a = 2 * std::numbers::pi * i / kNodes - std::numbers::pi / 2;
-    nodes[std::size_t(i)] = centre + QPointF(std::cos(a) * r * 1.9, std::sin(a) * r * 1.12);
+    nodes[std::size_t(i)] = centre + QPointF(std::cos(a) * r * 1.75, std::sin(a) * r * 1.12);
   }
   p.setPen(QPen(QColor(255, 214, 90, 170), 1.5));
   for (int i = 0; i < kNodes; ++i) p.drawLine(nodes[std::size_t(i)], nodes[std::size_t((i + 1) % kNodes)]);
@@ -61,7 +61,7 @@ QPixmap drawBanner(QSize size) {
   for (const QPointF& n : nodes) p.drawEllipse(n, h * 0.03, h * 0.03);
 
   // The name and the services, right of the globe.
-  const double textLeft = centre.x() + r * 2.3;
+  const double textLeft = centre.x() + r * 2.2;
   QFont title;
   title.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
   title.setBold(true);

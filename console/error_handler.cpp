@@ -81,6 +81,8 @@ std::int16_t resumeMode(std::int32_t number, std::int16_t code, std::int16_t sto
   return 3;
 }
 
+}  // namespace
+
 Failure failureOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -92,8 +94,6 @@ Failure failureOf(const std::exception_ptr& error) {
     return {51, std::string(common::errorDescription(51)) + " (" + e.what() + ")"};
   }
 }
-
-}  // namespace
 
 bool isSilent(std::int32_t number, std::int16_t code) {
   if (number == 5 && (code == 100 || code == 150)) return true;

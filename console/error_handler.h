@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <span>
@@ -50,6 +51,11 @@ struct Failure {
   std::int32_t number = 0;
   std::string description;
 };
+
+// The failure carried by a caught exception: a common::RuntimeError as it
+// is; std::bad_alloc as 7 (out of memory); any other std::exception as 51
+// (internal error) with its text. Rethrows anything else (ProgramEnd).
+Failure failureOf(const std::exception_ptr& error);
 
 // GestisciErrore: closes files, beeps and shows the box unless the failure is
 // silent, and sets state.ModoRipresa by the first matching rule. Ends the

@@ -5,9 +5,8 @@
 #include <QMessageBox>
 #include <QThread>
 #include <exception>
-#include <new>
 
-#include "common/error.h"
+#include "console/error_handler.h"
 
 namespace korvane {
 
@@ -16,25 +15,17 @@ std::string unhandledErrorText(int number, std::string_view description) {
 }
 
 bool runGuarded(Ui& ui, const std::function<void()>& body) {
-  int number = 0;
-  std::string description;
+  Failure failure;
   try {
     body();
     return !ui.ending();
   } catch (const ProgramEnd&) {
     return false;
-  } catch (const common::RuntimeError& e) {
-    number = e.number();
-    description = e.description();
-  } catch (const std::bad_alloc&) {
-    number = common::kOutOfMemory;
-    description = common::errorDescription(number);
-  } catch (const std::exception& e) {
-    number = 51;  // "Internal error": a fault of our own, not a run-time number
-    description = std::string(common::errorDescription(number)) + " (" + e.what() + ")";
+  } catch (const std::exception&) {
+    failure = failureOf(std::current_exception());
   }
   try {
-    ui.messageBox(unhandledErrorText(number, description), kProgramTitle, Icon::critical);
+    ui.messageBox(unhandledErrorText(failure.number, failure.description), kProgramTitle, Icon::critical);
     ui.endProgram(1);
   } catch (const ProgramEnd&) {
   }
@@ -57,9 +48,11 @@ namespace {
 class QtUi : public Ui {
  public:
   void messageBox(std::string_view text, std::string_view title, Icon icon) override {
-    QMessageBox box(toIcon(icon), QString::fromUtf8(title.data(), qsizetype(title.size())),
-                    QString::fromUtf8(text.data(), qsizetype(text.size())), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    // The console's texts break lines with a carriage return alone.
+    QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(toIcon(icon), QString::fromUtf8(title.data(), qsizetype(title.size())), shown,
+                    QMessageBox::Ok, QApplication::activeWindow());
     // The pointer may be the hourglass while an operation runs; the box
     // wants the normal one.
     const bool busy = busy_;
