@@ -1,0 +1,274 @@
+#include "console/mail_receive.h"
+
+#include <QElapsedTimer>
+#include <QTextEdit>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "common/error.h"
+#include "console/base_korv.h"
+#include "console/error_handler.h"
+#include "console/services.h"
+#include "console/settings.h"
+#include "console/socket_control.h"
+#include "console/ui.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kPop3Port = 110;
+constexpr int kDefaultTimeoutSeconds = 30;
+constexpr int kPauseMs = 1500;
+constexpr std::int16_t kCodeDialogue = 1000;
+constexpr std::int16_t kCodeDone = 1010;
+
+bool valIgnores(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+
+// A wait that ended without its event: the time limit passed, or the
+// connection failed or was closed. Carries the box text.
+struct DialogueStopped {
+  std::string message;
+};
+
+struct Endpoint {
+  QString host;
+  int port = kPop3Port;
+  std::string user;
+  std::string password;
+  int timeoutMs = kDefaultTimeoutSeconds * 1000;
+};
+
+std::string where(const Endpoint& e) {
+  return e.host.toStdString() + ":" + std::to_string(e.port);
+}
+
+// Keeps the window's events turning until `done` holds. The events of the
+// socket run inside processEvents(); the loop gives up when the time limit
+// passes or the connection is lost, so a silent or vanished server never
+// leaves the operation waiting for ever.
+template <class Done>
+void waitUntil(ServiceContext& c, SocketControl& socket, const Endpoint& e, Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    c.ui.processEvents();
+    if (done()) return;
+    const int state = socket.state();
+    if (state == SocketControl::kError)
+      throw DialogueStopped{"ERRORE: Connessione al Server di Posta " + where(e) +
+                            " NON RIUSCITA! (" + socket.lastErrorText().toStdString() + ")"};
+    if (state == SocketControl::kClosing || state == SocketControl::kClosed)
+      throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) +
+                            " ha CHIUSO la connessione!"};
+    if (clock.elapsed() > e.timeoutMs)
+      throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) + " NON RISPONDE! (" +
+                            std::to_string(e.timeoutMs / 1000) + " secondi)"};
+  }
+}
+
+// InviaComando: sends Comando as one CR LF line and waits for the next
+// arrival. The flag is cleared after the send; nothing is lost, because
+// arrivals run only inside the wait.
+void inviaComando(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e) {
+  socket.sendData(d.Comando + QStringLiteral("\r\n"));
+  d.RispostaArrivata = 0;
+  waitUntil(c, socket, e, [&] { return d.RispostaArrivata != 0; });
+}
+
+void wireEvents(MailDialogue& d, SocketControl& socket) {
+  socket.onConnect = [&d] { mailConnectEvent(d); };
+  socket.onDataArrival = [&d, &socket](qint64) { mailDataArrivalEvent(d, socket); };
+  socket.onError = nullptr;  // failures are seen by the waits through state 9
+}
+
+// Clears the guard and the busy pointer however the operation ends.
+struct RunningGuard {
+  MailDialogue& d;
+  Ui& ui;
+  RunningGuard(MailDialogue& dialogue, Ui& u) : d(dialogue), ui(u) {
+    d.running = true;
+    ui.setBusyCursor(true);
+  }
+  ~RunningGuard() {
+    d.running = false;
+    ui.setBusyCursor(false);
+  }
+  RunningGuard(const RunningGuard&) = delete;
+  RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+void dialogue(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e) {
+  // 1-2: location code; a socket left open is closed first.
+  c.errors.CodicePosizione = kCodeDialogue;
+  if (socket.state() != SocketControl::kClosed) socket.close();
+
+  // 3: connect over TCP from any local port.
+  socket.setRemoteHost(e.host);
+  socket.setRemotePort(e.port);
+  socket.setLocalPort(0);
+  socket.setProtocol(SocketControl::kTcp);
+  d.Connessa = 0;
+  d.RispostaArrivata = 0;
+  socket.connect();
+
+  // 4: wait for the connect event, and for the server's greeting too, so the
+  // greeting is not taken for the reply to USER (which would shift every
+  // later reply by one command and make STAT read the PASS reply).
+  waitUntil(c, socket, e, [&] { return d.Connessa != 0 && d.RispostaArrivata != 0; });
+
+  // 5-7: log on and ask for the mailbox's size, each followed by a pause in
+  // which no event is processed.
+  d.Comando = QStringLiteral("USER ") + QString::fromStdString(e.user);
+  inviaComando(c, d, socket, e);
+  c.ui.pause(kPauseMs);
+  d.Comando = QStringLiteral("PASS ") + QString::fromStdString(e.password);
+  inviaComando(c, d, socket, e);
+  c.ui.pause(kPauseMs);
+  d.Comando = QStringLiteral("STAT");
+  inviaComando(c, d, socket, e);
+  c.ui.pause(kPauseMs);
+
+  // 8: the count; an error reply counts 0, a reply without a blank raises 5.
+  const std::int16_t count = messageCountFromStat(d.Risposta);
+
+  // 9-10: each RETR reply replaces the text of TestoPonte.
+  c.window.setTestoPonteText(QString());
+  for (int i = 1; i <= count; ++i) {
+    d.Comando = QStringLiteral("RETR ") + QString::number(i);
+    inviaComando(c, d, socket, e);
+    c.window.setTestoPonteText(d.Risposta);
+  }
+
+  // 11-12: close without QUIT, so the mailbox stays as it was.
+  socket.close();
+  c.errors.CodicePosizione = kCodeDone;
+}
+
+}  // namespace
+
+double leadingNumber(QStringView text) {
+  std::string digits;
+  qsizetype i = 0;
+  const auto n = text.size();
+  auto skip = [&] {
+    while (i < n && valIgnores(text[i])) ++i;
+  };
+  auto isDigit = [&] { return i < n && text[i] >= u'0' && text[i] <= u'9'; };
+  skip();
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    digits += static_cast<char>(text[i].unicode());
+    ++i;
+  }
+  bool any = false;
+  for (skip(); isDigit(); ++i, skip()) {
+    digits += static_cast<char>(text[i].unicode());
+    any = true;
+  }
+  if (i < n && text[i] == u'.') {
+    digits += '.';
+    for (++i, skip(); isDigit(); ++i, skip()) {
+      digits += static_cast<char>(text[i].unicode());
+      any = true;
+    }
+  }
+  if (!any) return 0.0;
+  if (i < n && (text[i] == u'E' || text[i] == u'e' || text[i] == u'D' || text[i] == u'd')) {
+    std::string exponent = "e";
+    qsizetype j = i + 1;
+    while (j < n && valIgnores(text[j])) ++j;
+    if (j < n && (text[j] == u'+' || text[j] == u'-')) exponent += static_cast<char>(text[j++].unicode());
+    bool expDigits = false;
+    for (; j < n; ++j) {
+      if (valIgnores(text[j])) continue;
+      if (text[j] < u'0' || text[j] > u'9') break;
+      exponent += static_cast<char>(text[j].unicode());
+      expDigits = true;
+    }
+    if (expDigits) digits += exponent;
+  }
+  return std::strtod(digits.c_str(), nullptr);
+}
+
+std::int16_t messageCountFromStat(const QString& reply) {
+  // First blank p and last blank q, 1-based; the count is read from the
+  // q - p characters that start at p (the blank itself included).
+  const qsizetype first = reply.indexOf(u' ');
+  if (first < 0) common::raise(common::kInvalidArgument);
+  const qsizetype last = reply.lastIndexOf(u' ');
+  const double value = std::nearbyint(leadingNumber(QStringView(reply).mid(first, last - first)));
+  if (!(value >= -32768.0 && value <= 32767.0)) common::raise(common::kOverflow);
+  return static_cast<std::int16_t>(value);
+}
+
+QString subjectLine(const QString& text) {
+  const qsizetype at = text.indexOf(QStringLiteral("Subject:"));
+  if (at < 0) return {};
+  qsizetype end = at;
+  while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+  return text.mid(at, end - at).trimmed();
+}
+
+void mailConnectEvent(MailDialogue& state) { state.Connessa = 1; }
+
+void mailDataArrivalEvent(MailDialogue& state, SocketControl& socket) {
+  if (socket.state() != SocketControl::kConnected) return;
+  state.Risposta = socket.getData();
+  state.RispostaArrivata = 1;
+}
+
+void scaricaEMail(ServiceContext& c) {
+  auto& d = c.window.serviceObject<MailDialogue>(QStringLiteral("RicezioneMail"));
+  // A click while a retrieval waits would otherwise start a second dialogue
+  // inside the first one's wait, on the same socket.
+  if (d.running) return;
+  auto& socket = c.window.serviceObject<SocketControl>(QStringLiteral("GestioneMail"));
+  wireEvents(d, socket);
+
+  Endpoint e;
+  e.host = QString::fromStdString(c.settings.text("pop3/server"));
+  e.port = static_cast<int>(c.settings.integer("pop3/port", kPop3Port));
+  e.user = c.settings.text("pop3/user");
+  e.password = c.settings.password("pop3");
+  const long long seconds = c.settings.integer("pop3/timeout_seconds", kDefaultTimeoutSeconds);
+  e.timeoutMs = static_cast<int>(std::clamp<long long>(seconds, 1, 24 * 3600) * 1000);
+
+  if (c.settings.refusal()) {
+    c.ui.messageBox(*c.settings.refusal(), kProgramTitle, Icon::warning);
+    return;
+  }
+  if (e.host.isEmpty()) {
+    c.ui.messageBox("ERRORE: Server di Posta NON IMPOSTATO! (pop3/server in " + c.settings.path() + ")",
+                    kProgramTitle, Icon::warning);
+    return;
+  }
+
+  {
+    RunningGuard guard(d, c.ui);
+    try {
+      dialogue(c, d, socket, e);
+    } catch (const DialogueStopped& stopped) {
+      socket.close();
+      c.ui.setBusyCursor(false);
+      c.ui.messageBox(stopped.message, kProgramTitle, Icon::warning);
+      return;
+    }
+  }
+
+  // 13: the completion box, with the subject of the last message fetched.
+  std::string text = "Ricezione Mail COMPLETATA!!!";
+  const QString subject = subjectLine(c.window.testoPonteText());
+  if (!subject.isEmpty()) text += "\n\n" + subject.toStdString();
+  c.ui.messageBox(text, kProgramTitle, Icon::none);
+
+  // 14: TestoPonte stays hidden, and a hidden view cannot take the focus, so
+  // only the repaint is asked for.
+  c.window.testoPonte().update();
+  if (c.window.testoPonte().isVisible()) c.window.testoPonte().setFocus();
+}
+
+KORVANE_SERVICE(TastoScaricaEMail, scaricaEMail);
+
+}  // namespace korvane

@@ -1,0 +1,129 @@
+#include "console/socket_control.h"
+
+#include <QHostAddress>
+
+#include "common/error.h"
+
+namespace korvane {
+
+namespace {
+// The classic control's numbers for the failures QTcpSocket reports.
+int errorNumberFor(QAbstractSocket::SocketError e) {
+  switch (e) {
+    case QAbstractSocket::ConnectionRefusedError: return SocketControl::kConnectionRefused;
+    case QAbstractSocket::SocketTimeoutError: return SocketControl::kTimedOut;
+    case QAbstractSocket::HostNotFoundError: return SocketControl::kHostNotFound;
+    case QAbstractSocket::RemoteHostClosedError: return SocketControl::kConnectionReset;
+    default: return SocketControl::kWrongProtocolOrState;
+  }
+}
+
+void checkPort(int port) {
+  if (port < 0 || port > 65535) common::raise(common::kInvalidPropertyValue);
+}
+}  // namespace
+
+SocketControl::SocketControl(QObject* parent) : QObject(parent) {}
+
+SocketControl::~SocketControl() {
+  if (socket_) {
+    socket_->abort();
+    socket_.release()->deleteLater();
+  }
+}
+
+int SocketControl::state() const {
+  if (failed_) return kError;
+  if (!socket_) return kClosed;
+  switch (socket_->state()) {
+    case QAbstractSocket::UnconnectedState: return peerClosed_ ? kClosing : kClosed;
+    case QAbstractSocket::HostLookupState: return kResolvingHost;
+    case QAbstractSocket::ConnectingState: return kConnecting;
+    case QAbstractSocket::ConnectedState: return kConnected;
+    case QAbstractSocket::BoundState: return kOpen;
+    case QAbstractSocket::ListeningState: return kListening;
+    case QAbstractSocket::ClosingState: return kClosing;
+  }
+  return kClosed;
+}
+
+void SocketControl::setRemotePort(int port) {
+  checkPort(port);
+  remotePort_ = port;
+}
+
+void SocketControl::setLocalPort(int port) {
+  checkPort(port);
+  localPort_ = port;
+}
+
+void SocketControl::setProtocol(int protocol) {
+  if (protocol != kTcp) common::raise(common::kInvalidPropertyValue);
+  protocol_ = protocol;
+}
+
+void SocketControl::makeSocket() {
+  socket_ = std::make_unique<QTcpSocket>();
+  QTcpSocket* s = socket_.get();
+  // State bookkeeping is immediate; the user-visible events are queued on the
+  // socket, so they die with it when close() drops the connection.
+  QObject::connect(s, &QTcpSocket::disconnected, s, [this] { peerClosed_ = true; });
+  QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError e) {
+    if (e == QAbstractSocket::RemoteHostClosedError) {
+      peerClosed_ = true;
+      return;
+    }
+    failed_ = true;
+    lastError_ = s->errorString();
+    QMetaObject::invokeMethod(
+        s, [this, e, text = lastError_] { if (onError) onError(errorNumberFor(e), text); },
+        Qt::QueuedConnection);
+  });
+  QObject::connect(s, &QTcpSocket::connected, s, [this] { if (onConnect) onConnect(); },
+                   Qt::QueuedConnection);
+  QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+    // Several notifications can be queued for one batch of bytes; the first
+    // handler takes them all, so the later ones have nothing to announce.
+    const qint64 n = s->bytesAvailable();
+    if (n > 0 && onDataArrival) onDataArrival(n);
+  }, Qt::QueuedConnection);
+}
+
+void SocketControl::connect() {
+  if (state() != kClosed) common::raise(kInvalidOperationAtState, "Invalid operation at current state");
+  close();
+  makeSocket();
+  if (localPort_ != 0 && !socket_->bind(QHostAddress::AnyIPv4, static_cast<quint16>(localPort_))) {
+    failed_ = true;
+    lastError_ = socket_->errorString();
+    common::raise(kInvalidOperationAtState, "Address in use: " + lastError_.toStdString());
+  }
+  socket_->connectToHost(remoteHost_, static_cast<quint16>(remotePort_));
+}
+
+void SocketControl::close() {
+  failed_ = false;
+  peerClosed_ = false;
+  lastError_.clear();
+  if (!socket_) return;
+  socket_->abort();
+  // The socket may be the receiver of the event being delivered right now.
+  socket_.release()->deleteLater();
+}
+
+void SocketControl::sendData(const QString& text) {
+  if (state() != kConnected)
+    common::raise(kWrongProtocolOrState,
+                  "Wrong protocol or connection state for the requested transaction or request");
+  socket_->write(text.toUtf8());
+  socket_->flush();
+}
+
+QString SocketControl::getData() {
+  if (!socket_) return {};
+  return QString::fromUtf8(socket_->readAll());
+}
+
+qint64 SocketControl::bytesReceived() const { return socket_ ? socket_->bytesAvailable() : 0; }
+
+}  // namespace korvane
