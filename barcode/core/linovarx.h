@@ -214,6 +214,10 @@ class LinovarX {
   void paintGuardChar(const std::u16string& patternColor, const std::u16string& patternBars, i16 bartopMargin);
   void calculateSizes();
   void paintBarcode();
+  // The text steps of paintBarcode: prints the add-on text and displayText in
+  // the layout of barType from the working fields as the encoder left them
+  // (nothing when bardrawText is false).
+  void printText();
 
   // Platform events: a paint request paints; a resize does nothing.
   void onPaint() { paintBarcode(); }

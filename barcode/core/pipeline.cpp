@@ -122,6 +122,10 @@ void LinovarX::paintBarcode() {
   if (const Encoder encode = encoderFor(s_.barType)) (this->*encode)();
   if (s_.barsymbolEnd == 0) s_.barsymbolEnd = s_.currentX;
   if (s_.displayText.empty()) s_.displayText = s_.barcode;
+  printText();
+}
+
+void LinovarX::printText() {
   if (!s_.bardrawText) return;
 
   surface_.setTextTransparent(true);

@@ -1,0 +1,35 @@
+#pragma once
+// A control on a recording surface in a recording container (design mode).
+
+#include <gtest/gtest.h>
+
+#include "barcode/core/linovarx.h"
+#include "common/error.h"
+#include "host/container.h"
+#include "tests/support/recording_surface.h"
+
+namespace barcode_test {
+
+class ControlTest : public testing::Test {
+ protected:
+  ControlTest() : surface(200, 120), control(surface, container) {}
+
+  barcode::State& st() { return control.state(); }
+
+  testsupport::RecordingSurface surface;
+  host::RecordingContainer container{false};
+  barcode::LinovarX control;
+};
+
+// The run-time error number `f` raises, 0 for none.
+template <class F>
+int errorOf(F&& f) {
+  try {
+    f();
+  } catch (const common::RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+}  // namespace barcode_test
