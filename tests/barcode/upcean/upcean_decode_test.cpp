@@ -49,7 +49,7 @@ const AddOn kAddOns[] = {
 
 // Draws one symbol on a surface that holds it with a quiet zone of 12 modules
 // on both sides.
-host::Picture draw(const Symbol& sym, const AddOn& addOn, std::int16_t xsize) {
+host::Picture draw(const Symbol& sym, const AddOn& addOn, std::int16_t xsize, std::int32_t upceSystem = 0) {
   host::CairoSurface sizing(1, 1);
   host::RunModeContainer container;
   auto paint = [&](host::CairoSurface& surface) {
@@ -60,7 +60,7 @@ host::Picture draw(const Symbol& sym, const AddOn& addOn, std::int16_t xsize) {
     s.Xsize = xsize;
     s.barHeight = static_cast<std::int16_t>(50 * xsize);
     s.barleftMargin = static_cast<std::int16_t>(12 * xsize);
-    c.barUPCESytem(0);
+    c.barUPCESytem(upceSystem);
     s.barUPCEANSupplement2 = addOn.two;
     s.barUPCEANSupplement5 = addOn.five;
     s.barsupplement = addOn.digits;
@@ -111,6 +111,17 @@ TEST(UpceanDecode, ZXingAndZBarReadWhatIsDrawn) {
       }
     }
   }
+}
+
+// UPC-E takes its number system from barUPCESytem: drawn with system 1, a
+// number of system 0 carries parities no reader accepts for its check digit.
+TEST(UpceanDecode, UpceWithTheOtherNumberSystemDoesNotScan) {
+  const Symbol& upce = kSymbols[3];
+  const host::Picture picture = draw(upce, kAddOns[0], 2, 1);
+  EXPECT_TRUE(testsupport::decodeZXing(picture).empty());
+  testsupport::DecodeOptions zb;
+  zb.quietZone = 10;
+  EXPECT_TRUE(testsupport::decodeZBar(picture, zb).empty());
 }
 
 }  // namespace
