@@ -43,7 +43,8 @@ void Stelo::readProperties(host::PropertyStore& store) {
     const i32 v = store.read("CurrentColumn", Variant(i16{1})).toI32();
     s_.CurrentColumn = static_cast<i16>(std::clamp<i32>(v, 1, s_.Columns));
   });
-  // A Columns that did not convert may leave an earlier CurrentColumn above it.
+  // A CurrentColumn that did not convert keeps its earlier value, which may
+  // lie above a smaller Columns just read.
   s_.CurrentColumn = std::min(s_.CurrentColumn, s_.Columns);
   step([&] { s_.ShowLegend = store.read("ShowLegend", Variant(true)).toBool(); });
   step([&] { s_.lastValue = store.read("Value", Variant(i32{1})).toI32(); });

@@ -1,0 +1,191 @@
+// The stelo command line, run in process: data from CSV and --column, the
+// property store round trip, every output format, and its errors.
+
+#include <gtest/gtest.h>
+#include <cairo.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "apps/stelo/render.h"
+#include "host/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+class SteloCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "stelo_cli_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
+  int run(std::vector<std::string> args, const std::string& stdinText = {}) {
+    std::istringstream in(stdinText);
+    std::ostringstream out, err;
+    const int status = stelo_cli::run(args, in, out, err);
+    errors = err.str();
+    return status;
+  }
+  std::string errors;
+  fs::path dir_;
+};
+
+// Decodes a PNG into 0x00RRGGBB pixels.
+host::Picture readPNG(const std::string& file) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+  EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << file;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[static_cast<std::size_t>(y) * w + x] = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+  cairo_surface_destroy(s);
+  return host::Picture(w, h, std::move(px));
+}
+
+nlohmann::json readJson(const std::string& file) { return nlohmann::json::parse(std::ifstream(file)); }
+
+const char* kSample =
+    "# sales\n"
+    "value,colour,label\n"
+    "10,#FF0000,North\n"
+    "\n"
+    "20,65280,\"South, east\"\n"  // 65280 = 0x00FF00, green
+    "42,#0000ff,West\n";
+
+TEST_F(SteloCli, BarChartFromCsvShowsBothBoxesAsLaidOut) {
+  write("d.csv", kSample);
+  ASSERT_EQ(run({"render", "--data", path("d.csv"), "--save", path("s.json"), "-o", path("bar.png")}), 0) << errors;
+  const host::Picture p = readPNG(path("bar.png"));
+  ASSERT_EQ(p.width(), 486);   // 7290 twips
+  ASSERT_EQ(p.height(), 266);  // 3990 twips
+  // Graph box 5025 x 3990 twips: three columns of 1315 twips; the third bar,
+  // the largest, reaches 3450 - 2900 = 550 twips (pixel row 37).
+  EXPECT_EQ(p.pixel((540 + 1315 / 2) / 15, 200), kRed);
+  EXPECT_EQ(p.pixel((540 + 1315 + 1315 / 2) / 15, 200), kGreen);
+  EXPECT_EQ(p.pixel((540 + 2 * 1315 + 1315 / 2) / 15, 37), kBlue);
+  EXPECT_EQ(p.pixel((540 + 2 * 1315 + 1315 / 2) / 15, 35), kWhite);
+  // Legend box at x 5025 twips (pixel 335): a square per row of 1330 twips.
+  EXPECT_EQ(p.pixel(335 + 20, 20), kRed);
+  EXPECT_EQ(p.pixel(335 + 20, 1330 / 15 + 20), kGreen);
+
+  const auto store = readJson(path("s.json"));
+  EXPECT_EQ(store["Columns"], 3);
+  EXPECT_EQ(store["CurrentColumn"], 3);
+  EXPECT_EQ(store["Value"], 42);
+  EXPECT_EQ(store["LegendLabel"], "West");
+  EXPECT_EQ(store["BarColour"], 0xFF0000);  // 0x00BBGGRR of #0000ff
+  EXPECT_EQ(store["ChartType"], 0);
+  EXPECT_EQ(store["ShowLegend"], true);
+}
+
+TEST_F(SteloCli, ColumnsFromTheCommandLineAndStdin) {
+  // --column extends the chart to its column and overrides a row's value,
+  // keeping the row's colour and label when it gives none.
+  ASSERT_EQ(run({"render", "--data", "-", "--column", "2:7", "--column", "4:9:#00FF00:a:b", "--save",
+                 path("s.json"), "-o", path("c.png")},
+                "5,#ff0000,one\n6,#0000ff,two\n"),
+            0)
+      << errors;
+  const auto store = readJson(path("s.json"));
+  EXPECT_EQ(store["Columns"], 4);
+  EXPECT_EQ(store["CurrentColumn"], 4);
+  EXPECT_EQ(store["Value"], 9);
+  EXPECT_EQ(store["LegendLabel"], "a:b");
+  const host::Picture p = readPNG(path("c.png"));
+  // Four columns of near(3945 / 4) = 986 twips; column 2 is blue, value 7 of 9.
+  EXPECT_EQ(p.pixel((540 + 986 + 493) / 15, 200), kBlue);
+  EXPECT_EQ(p.pixel((540 + 3 * 986 + 493) / 15, 200), kGreen);
+}
+
+TEST_F(SteloCli, StoreRoundTripKeepsTypeAndLegend) {
+  ASSERT_EQ(run({"render", "--type", "pie", "--no-legend", "--column", "1:1:#ff0000", "--save", path("s.json"), "-o",
+                 path("a.png")}),
+            0)
+      << errors;
+  ASSERT_EQ(run({"render", "--load", path("s.json"), "--column", "1:1:#ff0000", "--save", path("t.json"), "-o",
+                 path("b.png")}),
+            0)
+      << errors;
+  EXPECT_EQ(readJson(path("s.json")), readJson(path("t.json")));
+  EXPECT_EQ(readJson(path("t.json"))["ChartType"], 1);
+  EXPECT_EQ(readJson(path("t.json"))["ShowLegend"], false);
+  // A pie over the whole control: its centre is red, nothing on the right.
+  const host::Picture p = readPNG(path("b.png"));
+  EXPECT_EQ(p.pixel(243 + 20, 133 - 5), kRed);
+  EXPECT_EQ(p.pixel(470, 20), kWhite);
+}
+
+TEST_F(SteloCli, EveryFormatIsWritten) {
+  write("d.csv", kSample);
+  struct Case {
+    const char* file;
+    const char* magic;
+  } cases[] = {{"c.bmp", "BM"}, {"c.png", "\x89PNG"}, {"c.svg", "<?xml"}, {"c.pdf", "%PDF"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(run({"render", "--type", "pie", "--data", path("d.csv"), "-o", path(c.file)}), 0) << c.file << errors;
+    std::ifstream f(path(c.file), std::ios::binary);
+    std::string head(std::string_view(c.magic).size(), '\0');
+    f.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, c.magic) << c.file;
+  }
+  const host::Picture bmp = host::readBMP(path("c.bmp"));
+  EXPECT_EQ(bmp.width(), 486);
+  EXPECT_EQ(bmp.pixels(), readPNG(path("c.png")).pixels());
+}
+
+TEST_F(SteloCli, ErrorsGiveStatusAndMessage) {
+  write("d.csv", kSample);
+  write("bad.csv", "1,#ff0000,a\n2,#00ff00,b\nlots,#0000ff,c\n");
+  write("colour.csv", "1,#ff00,a\n");
+  write("bad.json", "{ not json");
+  std::string many;
+  for (int i = 0; i < 256; ++i) many += "1\n";
+  write("many.csv", many);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"render", "--data", path("missing.csv"), "-o", path("x.png")}, 1, "error 53"},
+      {{"render", "--data", path("d.csv"), "-o", path("no/such/x.png")}, 1, "error 76"},
+      {{"render", "--load", path("bad.json"), "-o", path("x.png")}, 1, "error 321"},
+      {{"render", "--data", path("bad.csv"), "-o", path("x.png")}, 2, "bad.csv:3: value \"lots\""},
+      {{"render", "--data", path("colour.csv"), "-o", path("x.png")}, 2, "colour \"#ff00\""},
+      {{"render", "--data", path("many.csv"), "-o", path("x.png")}, 2, "at most 255 columns"},
+      {{"render", "--column", "256:1", "-o", path("x.png")}, 2, "column number"},
+      {{"render", "--type", "donut", "-o", path("x.png")}, 2, "--type"},
+      {{"render", "--size", "0x100", "-o", path("x.png")}, 2, "--size"},
+      {{"render", "--frobnicate", "-o", path("x.png")}, 2, "unknown option"},
+      {{"render", "-o", path("x.gif")}, 2, "unknown output format"},
+      {{"render"}, 2, "-o FILE is required"},
+      {{"draw"}, 2, "unknown command"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.args), c.status) << c.message;
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(path("x.png"))) << c.message;
+  }
+}
+
+TEST_F(SteloCli, NarrowSizeIsWidenedToTheMinimum) {
+  ASSERT_EQ(run({"render", "--size", "1000x1500", "-o", path("n.png")}), 0) << errors;
+  const host::Picture p = readPNG(path("n.png"));
+  EXPECT_EQ(p.width(), 160);
+  EXPECT_EQ(p.height(), 100);
+}
+
+}  // namespace
