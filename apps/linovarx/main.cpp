@@ -1,22 +1,25 @@
 // linovarx: the barcode control in a command-line host (a container in run
-// mode). Options apply in the order given.
+// mode). Commands:
 //
-//   linovarx render [--type NAME|NUMBER] [--text TEXT] [--set PROPERTY=VALUE]...
-//                   [--size WxH] [--state] -o FILE
+//   linovarx render [--load STORE.json] [--type T] [--text TEXT] [--set P=V]...
+//                   [--size WxH] [--state] [--save STORE.json] -o FILE
+//   linovarx batch  [--load STORE.json] [--type T] [--set P=V]... [--size WxH]
+//                   -i FILE|- -o PATTERN
+//   linovarx gallery -o DIR
+//   linovarx --help | help [COMMAND]
 //
 // A run-time error ends the command with "linovarx: error N: DESCRIPTION" on
-// stderr and status 1, and no output file; a bad option or value gives a usage
-// message and status 2.
+// stderr and status 1; a bad option or value gives a usage message and status
+// 2.
 
-#include <cstdio>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/linovarx/render.h"
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   return linovarx_cli::run(args, std::cout, std::cerr);
 }

@@ -1,0 +1,163 @@
+// Help texts. The property list comes from the control's dispatch table, so
+// it names every property and enumerator the control has.
+
+#include <string_view>
+#include <utility>
+
+#include "apps/linovarx/cli.h"
+#include "barcode/core/dispatch.h"
+#include "common/text.h"
+
+namespace linovarx_cli {
+
+namespace {
+
+constexpr std::string_view kRenderUsage =
+    "usage: linovarx render [--load STORE.json] [--type NAME|NUMBER] [--text TEXT]\n"
+    "                       [--set PROPERTY=VALUE]... [--size WxH] [--state]\n"
+    "                       [--save STORE.json] -o FILE\n";
+constexpr std::string_view kBatchUsage =
+    "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
+    "                      [--size WxH] -i FILE|- -o PATTERN\n";
+constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
+
+constexpr std::string_view kSharedOptions =
+    "  --load STORE   read the properties from a JSON property store first, as a\n"
+    "                 container does for a saved design (before every --set)\n"
+    "  --type T       the barType: an enumerator name (BAR39, EAN13, ...) or its number\n"
+    "  --set P=V      any property by its name, e.g. --set Xsize=2; enumerations also\n"
+    "                 take enumerator names; barFont=FAMILY[:SIZE][:bold][:italic]\n"
+    "                 [:underline][:strikethrough]\n"
+    "  --size WxH     the picture in pixels; default: just large enough for the symbol\n";
+
+constexpr std::string_view kRenderOptions =
+    "  --text TEXT    the text to encode (the barcode property)\n"
+    "  --state        print every property and the working fields as JSON\n"
+    "  --save STORE   write the properties to a JSON property store after painting\n"
+    "  -o FILE        .bmp (written by saveToBMP), .png, .svg or .pdf (the same\n"
+    "                 drawing as vectors: bars as rectangles, text as text)\n"
+    "Options apply in the order given. A run-time error prints\n"
+    "\"linovarx: error N: DESCRIPTION\" and exits 1 without an output file; a bad\n"
+    "option or value prints the usage and exits 2. Characters the symbology cannot\n"
+    "encode are left out with a warning.\n";
+
+constexpr std::string_view kBatchOptions =
+    "  -i FILE|-      one barcode per line (UTF-8); - reads standard input\n"
+    "  -o PATTERN     output names: {n} is the line number, zero-padded to the width\n"
+    "                 of the last one, {text} the line with every character outside\n"
+    "                 A-Z a-z 0-9 . _ - replaced by _; the extension picks the format\n"
+    "A line that fails is reported with its number and the batch goes on; the exit\n"
+    "status is 1 when any line failed. Empty lines are skipped. A progress bar is\n"
+    "shown on a terminal.\n";
+
+constexpr std::string_view kGalleryOptions =
+    "  -o DIR         the folder to write (created when missing)\n"
+    "Renders every symbology with its check character on and off, the EAN/UPC\n"
+    "add-ons and text layouts, text on top, colours and a large Xsize as BMP, PNG\n"
+    "and SVG, and an index.html that shows them with their settings.\n";
+
+// What each property does, in a few words; a property missing here is
+// listed with its type alone.
+constexpr std::pair<std::string_view, std::string_view> kMeanings[] = {
+    {"barBackColor", "colour of spaces and of the surface"},
+    {"barForeColor", "colour of bars"},
+    {"bartopMargin", "y of the top of the bars"},
+    {"barleftMargin", "x where the first bar starts"},
+    {"barcode", "the value to encode"},
+    {"barHeight", "bar height; 0: automatic, Hsize x the symbol length"},
+    {"barType", "the symbology"},
+    {"barpostnetHeightTallBar", "POSTNET tall bar height"},
+    {"barpostnetHeightShortBar", "POSTNET short bar height"},
+    {"barsuplementTopMargin", "offset of the add-on text (recomputed by every add-on)"},
+    {"barextraHeight", "how much longer guard bars are"},
+    {"Xsize", "narrow element (module) width in pixels"},
+    {"Hsize", "automatic bar height as a ratio of the symbol length"},
+    {"Isize", "Code 39 gap between characters, in narrow widths"},
+    {"Nsize", "wide-to-narrow ratio"},
+    {"Lsize", "symbol length (recomputed by every paint)"},
+    {"barsupSeparation", "gap before the EAN/UPC add-on"},
+    {"barsupHeight", "add-on text offset factor: 1 above the add-on, 0 below"},
+    {"barCode128Set", "Code 128 start set"},
+    {"barUPCEANSupplement2", "draw the 2-digit add-on (True/False)"},
+    {"barUPCEANSupplement5", "draw the 5-digit add-on (True/False)"},
+    {"barCODABARStopChar", "Codabar stop character"},
+    {"barCODABARStartChar", "Codabar start character"},
+    {"barUPCESytem", "UPC-E number system"},
+    {"barsupplement", "add-on digits; empty: taken from the number"},
+    {"bartextOnTop", "print the text above the bars"},
+    {"bardrawText", "print the human-readable text"},
+    {"barFontColor", "colour of the text"},
+    {"barFont", "font of the text: FAMILY[:SIZE][:bold][:italic]..."},
+    {"barcheckCharacter", "add the symbology's optional check character"},
+    {"standAlone", "setters only store (no refresh, no notification)"},
+    {"barguardBars", "EAN/UPC: split text between the guards"},
+};
+
+std::string_view meaning(std::string_view name) {
+  for (const auto& [n, m] : kMeanings)
+    if (n == name) return m;
+  return {};
+}
+
+std::string typeName(const barcode::Member& m) {
+  if (!m.enums.empty()) return "enum";
+  switch (m.type) {
+    case common::Variant::Kind::I16: return "i16";
+    case common::Variant::Kind::I32:
+      return m.name.find("Color") != std::string_view::npos ? "colour" : "i32";
+    case common::Variant::Kind::F64: return "f64";
+    case common::Variant::Kind::Bool: return "bool";
+    case common::Variant::Kind::Text: return "text";
+    case common::Variant::Kind::Font: return "font";
+    case common::Variant::Kind::Empty: break;
+  }
+  return "";
+}
+
+std::string propertyList() {
+  std::string s =
+      "Properties (--set NAME=VALUE; colours are 0x00BBGGRR numbers, e.g. &HFF for red;\n"
+      "booleans True/False or a number):\n";
+  for (const auto& m : barcode::members()) {
+    if (m.kind != barcode::Member::Kind::Property) continue;
+    std::string line = "  " + std::string(m.name);
+    line.resize(std::max<std::size_t>(line.size() + 1, 29), ' ');
+    line += typeName(m);
+    line.resize(std::max<std::size_t>(line.size() + 1, 37), ' ');
+    line += meaning(m.name);
+    s += line + "\n";
+    if (!m.enums.empty()) {
+      std::string names = "      ";
+      for (const auto& e : m.enums) names += " " + common::toUtf8(e.name) + "=" + std::to_string(e.value);
+      s += names + "\n";
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string usageText(const std::string& command) {
+  if (command == "render") return std::string(kRenderUsage);
+  if (command == "batch") return std::string(kBatchUsage);
+  if (command == "gallery") return std::string(kGalleryUsage);
+  return std::string(kRenderUsage) + std::string(kBatchUsage) + std::string(kGalleryUsage) +
+         "       linovarx --help | help [COMMAND]\n";
+}
+
+std::string helpText(const std::string& command) {
+  if (command == "render")
+    return std::string(kRenderUsage) + std::string(kSharedOptions) + std::string(kRenderOptions) + "\n" + propertyList();
+  if (command == "batch")
+    return std::string(kBatchUsage) + std::string(kSharedOptions) + std::string(kBatchOptions) + "\n" + propertyList();
+  if (command == "gallery") return std::string(kGalleryUsage) + std::string(kGalleryOptions);
+  return "linovarx: the barcode control in a command-line host\n\n" + usageText({}) +
+         "\nCommands:\n"
+         "  render    draw one barcode to a BMP, PNG, SVG or PDF file\n"
+         "  batch     draw one barcode per input line\n"
+         "  gallery   draw a gallery of every symbology with an index.html\n"
+         "Run \"linovarx help COMMAND\" or \"linovarx COMMAND --help\" for its options.\n\n" +
+         propertyList();
+}
+
+}  // namespace linovarx_cli

@@ -1,0 +1,243 @@
+// The hosted control, its options and its outputs.
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "apps/linovarx/cli.h"
+#include "barcode/core/dispatch.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "host/cairo/vector_file.h"
+#include "host/json_store.h"
+
+namespace linovarx_cli {
+
+namespace {
+
+using common::Variant;
+
+bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+std::pair<int, int> parseSize(const std::string& s) {
+  const auto x = s.find_first_of("xX");
+  int w = 0, h = 0;
+  if (x == std::string::npos) throw UsageError("--size takes WxH, got \"" + s + "\"");
+  const auto r1 = std::from_chars(s.data(), s.data() + x, w);
+  const auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+  if (r1.ec != std::errc() || r1.ptr != s.data() + x || r2.ec != std::errc() || r2.ptr != s.data() + s.size() ||
+      w < 1 || h < 1 || w > 32767 || h > 32767)
+    throw UsageError("--size takes WxH with sides of 1 to 32767 pixels, got \"" + s + "\"");
+  return {w, h};
+}
+
+// FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]
+common::FontRef parseFont(const std::string& spec) {
+  auto font = std::make_shared<common::Font>();
+  std::size_t start = 0;
+  int field = 0;
+  for (;;) {
+    const auto colon = spec.find(':', start);
+    const std::string part = spec.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (field == 0) {
+      if (part.empty()) throw UsageError("barFont needs a family name");
+      font->name = part;
+    } else if (field == 1 && !part.empty() && (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '.')) {
+      try {
+        font->size = Variant(common::toUtf16(part)).toF64();
+      } catch (const common::RuntimeError&) {
+        throw UsageError("barFont size is not a number: " + part);
+      }
+      if (!(font->size > 0 && font->size < 1000)) throw UsageError("barFont size out of range: " + part);
+    } else if (part == "bold") {
+      font->bold = true;
+      font->weight = 700;
+    } else if (part == "italic") {
+      font->italic = true;
+    } else if (part == "underline") {
+      font->underline = true;
+    } else if (part == "strikethrough") {
+      font->strikethrough = true;
+    } else {
+      throw UsageError("unknown barFont style \"" + part + "\"");
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+    ++field;
+  }
+  return font;
+}
+
+nlohmann::ordered_json toJson(const Variant& v) {
+  switch (v.kind()) {
+    case Variant::Kind::Empty: return nullptr;
+    case Variant::Kind::I16: return v.toI16();
+    case Variant::Kind::I32: return v.toI32();
+    case Variant::Kind::F64: return v.toF64();
+    case Variant::Kind::Bool: return v.toBool();
+    case Variant::Kind::Text: return common::toUtf8(v.toText());
+    case Variant::Kind::Font: {
+      const auto f = v.toFont();
+      return {{"name", f->name}, {"size", f->size}, {"bold", f->bold}, {"italic", f->italic},
+              {"underline", f->underline}, {"strikethrough", f->strikethrough}, {"weight", f->weight},
+              {"charset", f->charset}};
+    }
+  }
+  return nullptr;
+}
+
+// Draws the control's current state once more on a vector target: a second
+// control on an SVG or PDF surface, given the same state, font and colours,
+// makes the same drawing calls as the raster paint.
+void writeVector(barcode::LinovarX& control, int w, int h, Format format, const std::string& path) {
+  host::VectorFile file(format == Format::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, w, h);
+  {
+    host::CairoSurface surface(file.takeTarget(), w, h);
+    host::RunModeContainer container;
+    barcode::LinovarX copy(surface, container);
+    copy.state() = control.state();
+    surface.setBackColour(static_cast<host::Colour>(control.barBackColor()));
+    surface.setForeColour(control.surface().foreColour());
+    surface.setFont(control.barFont());
+    copy.paintBarcode();
+    surface.finish();
+  }
+  file.save(path);
+}
+
+}  // namespace
+
+std::optional<Format> formatOf(const std::string& path) {
+  if (endsWithIgnoreCase(path, ".bmp")) return Format::BMP;
+  if (endsWithIgnoreCase(path, ".png")) return Format::PNG;
+  if (endsWithIgnoreCase(path, ".svg")) return Format::SVG;
+  if (endsWithIgnoreCase(path, ".pdf")) return Format::PDF;
+  return std::nullopt;
+}
+
+bool parseSharedOption(const std::vector<std::string>& args, std::size_t& i, RenderOptions& o) {
+  const std::string& a = args[i];
+  auto value = [&]() -> const std::string& {
+    if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+    return args[++i];
+  };
+  if (a == "--type") {
+    o.actions.push_back({Action::Type, "barType", value()});
+  } else if (a == "--text") {
+    o.actions.push_back({Action::Text, "barcode", value()});
+  } else if (a == "--set") {
+    const std::string& kv = value();
+    const auto eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) throw UsageError("--set takes PROPERTY=VALUE, got \"" + kv + "\"");
+    o.actions.push_back({Action::Set, kv.substr(0, eq), kv.substr(eq + 1)});
+  } else if (a == "--load") {
+    if (o.load) throw UsageError("--load may be given once");
+    o.load = value();
+  } else if (a == "--size") {
+    o.size = parseSize(value());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Host::Host() : surface_(1, 1), control_(surface_, container_) {}
+
+void Host::load(const std::string& path) {
+  host::JsonStore store = host::JsonStore::load(path);
+  control_.readProperties(store);
+}
+
+void Host::save(const std::string& path) {
+  host::JsonStore store;
+  control_.writeProperties(store);
+  store.save(path);
+}
+
+void Host::apply(const Action& a) {
+  const barcode::Member* m = barcode::findMember(a.name);
+  if (!m || m->kind != barcode::Member::Kind::Property) throw UsageError("unknown property \"" + a.name + "\"");
+  try {
+    if (m->type == Variant::Kind::Font)
+      barcode::setProperty(control_, a.name, Variant(parseFont(a.value)));
+    else
+      barcode::setProperty(control_, a.name, Variant(common::toUtf16(a.value)));
+  } catch (const common::RuntimeError& e) {
+    if (e.number() == common::kTypeMismatch || e.number() == common::kOverflow)
+      throw UsageError("bad value \"" + a.value + "\" for " + a.name + " (error " + std::to_string(e.number()) + ": " +
+                       e.description() + ")");
+    throw;
+  }
+}
+
+void Host::settle() {
+  control_.paintBarcode();
+  control_.paintBarcode();
+}
+
+// Paints on the surface and returns the size that holds everything drawn,
+// with a right margin of barleftMargin and a bottom margin of bartopMargin.
+// The second paint measures the steady state: EAN/UPC encoders complete
+// `barcode` with its check digit on the first one.
+std::pair<int, int> Host::fittedSize() {
+  settle();
+  const auto& s = control_.state();
+  const int right = std::max(surface_.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
+  const int w = right + 1 + std::max<int>(s.barleftMargin, 0);
+  const int h = surface_.inkBottom() + 1 + std::max<int>(s.bartopMargin, 0);
+  return {std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)};
+}
+
+void Host::write(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
+  if (size) settle();
+  const auto [w, h] = size ? *size : fittedSize();
+  surface_.resize(w, h);
+  switch (format) {
+    case Format::BMP:
+      if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) {
+        const int n = control_.saveToBMP(common::toUtf16(path.substr(0, path.size() - 4)));
+        if (n != 0) {
+          surface_.setPersistentImage(false);  // a failed save leaves it on; the next output starts clean
+          common::raise(n);
+        }
+        return;
+      }
+      control_.paintBarcode();
+      surface_.image().writeBMP(path);
+      return;
+    case Format::PNG:
+      control_.paintBarcode();
+      surface_.image().writePNG(path);
+      return;
+    case Format::SVG:
+    case Format::PDF: writeVector(control_, w, h, format, path); return;
+  }
+}
+
+std::string stateText(barcode::LinovarX& control) {
+  nlohmann::ordered_json j;
+  for (const auto& m : barcode::members())
+    if (m.kind == barcode::Member::Kind::Property) j[std::string(m.name)] = toJson(m.get(control));
+  const barcode::State& s = control.state();
+  j["displayText"] = common::toUtf8(s.displayText);
+  j["supplementText"] = common::toUtf8(s.supplementText);
+  j["barsymbolEnd"] = s.barsymbolEnd;
+  j["barleftGuardBar"] = s.barleftGuardBar;
+  j["barcenterGuardStart"] = s.barcenterGuardStart;
+  j["barcenterGuardEnd"] = s.barcenterGuardEnd;
+  j["barrightGuardStart"] = s.barrightGuardStart;
+  j["barsupStart"] = s.barsupStart;
+  j["barsupEnd"] = s.barsupEnd;
+  j["Lsize"] = s.Lsize;
+  j["barDrawHeight"] = s.barDrawHeight;
+  j["skippedCharacters"] = s.skippedCharacters;
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace linovarx_cli
