@@ -1,7 +1,7 @@
 #pragma once
-// A control on a real cairo surface that also records every text print (its
-// position and text), and helpers that read the drawn modules back from the
-// pixels, so tests compare with module strings built from the standard.
+// A control on the recording test surface (real cairo pixels, recorded
+// prints), and helpers that read the drawn modules back from the pixels, so
+// tests compare with module strings built from the standard.
 
 #include <gtest/gtest.h>
 
@@ -10,76 +10,10 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
-#include "host/cairo/cairo_surface.h"
 #include "host/container.h"
+#include "tests/support/recording_surface.h"
 
 namespace upcean_test {
-
-struct Print {
-  double x, y;
-  std::u16string text;
-};
-
-// Forwards everything to a CairoSurface and records prints and refreshes.
-class RecordingSurface final : public host::DrawingSurface {
- public:
-  RecordingSurface(int w, int h) : inner_(w, h) {}
-  host::CairoSurface& inner() { return inner_; }
-  std::vector<Print> prints;
-  int refreshes = 0;
-
-  void setScaleMode(host::ScaleMode m) override { inner_.setScaleMode(m); }
-  host::ScaleMode scaleMode() const override { return inner_.scaleMode(); }
-  void setUserScale(double l, double t, double r, double b) override { inner_.setUserScale(l, t, r, b); }
-  double scaleWidth() const override { return inner_.scaleWidth(); }
-  double scaleHeight() const override { return inner_.scaleHeight(); }
-  void clear() override {
-    prints.clear();
-    inner_.clear();
-  }
-  void filledBox(double x1, double y1, double x2, double y2, host::Colour c) override {
-    inner_.filledBox(x1, y1, x2, y2, c);
-  }
-  void line(double x1, double y1, double x2, double y2, host::Colour c) override { inner_.line(x1, y1, x2, y2, c); }
-  void setFillColour(host::Colour c) override { inner_.setFillColour(c); }
-  void setFillSolid(bool s) override { inner_.setFillSolid(s); }
-  void circleSector(double cx, double cy, double r, host::Colour o, double s, double e) override {
-    inner_.circleSector(cx, cy, r, o, s, e);
-  }
-  void setCurrentX(double x) override { inner_.setCurrentX(x); }
-  void setCurrentY(double y) override { inner_.setCurrentY(y); }
-  double currentX() const override { return inner_.currentX(); }
-  double currentY() const override { return inner_.currentY(); }
-  void setTextTransparent(bool t) override { inner_.setTextTransparent(t); }
-  void setTextColour(host::Colour c) override { inner_.setTextColour(c); }
-  void print(std::u16string_view text) override {
-    prints.push_back({inner_.currentX(), inner_.currentY(), std::u16string(text)});
-    inner_.print(text);
-  }
-  double textWidth(std::u16string_view t) override { return inner_.textWidth(t); }
-  double textHeight(std::u16string_view t) override { return inner_.textHeight(t); }
-  common::FontRef font() const override { return inner_.font(); }
-  void setFont(common::FontRef f) override { inner_.setFont(std::move(f)); }
-  host::Colour backColour() const override { return inner_.backColour(); }
-  void setBackColour(host::Colour c) override { inner_.setBackColour(c); }
-  host::Colour foreColour() const override { return inner_.foreColour(); }
-  void setForeColour(host::Colour c) override { inner_.setForeColour(c); }
-  void refresh() override { ++refreshes; }
-  void setPersistentImage(bool on) override { inner_.setPersistentImage(on); }
-  bool persistentImage() const override { return inner_.persistentImage(); }
-  host::Picture image() const override { return inner_.image(); }
-  int pixelWidth() const override { return inner_.pixelWidth(); }
-  int pixelHeight() const override { return inner_.pixelHeight(); }
-  void resize(int w, int h) override { inner_.resize(w, h); }
-  int left() const override { return inner_.left(); }
-  int top() const override { return inner_.top(); }
-  void move(int l, int t) override { inner_.move(l, t); }
-  bool visible() const override { return inner_.visible(); }
-  void setVisible(bool on) override { inner_.setVisible(on); }
-
- private:
-  host::CairoSurface inner_;
-};
 
 // A control at design time (so a setter would refresh and notify), with
 // barHeight 40, guards 10 longer and margins of 20 units, ready for one type.
@@ -119,7 +53,7 @@ struct Fixture {
     return false;
   }
 
-  RecordingSurface surface;
+  testsupport::RecordingSurface surface;
   host::RecordingContainer container;
   barcode::LinovarX control;
 };

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -356,77 +355,52 @@ TEST(UpceanAddOns, TextOffsetFollowsBarsupHeight) {
   EXPECT_EQ(f.state().barsuplementTopMargin, -2 * f.state().barDrawHeight);
 }
 
-// The split text layouts placed by the real encoders' guard positions.
+// The split text layouts placed by the real encoders' guard positions, with
+// "X" 7 units wide: margin 20, bottom row 20 + 40 + 4 = 64, add-on row
+// 20 + 0 - 2 = 18.
 TEST(UpceanText, SplitLayoutsAndAddOnRow) {
-  struct Expected {
-    double x;
-    std::u16string text;
-    bool addOnRow;
+  using P = std::vector<testsupport::Printed>;
+  struct Case {
+    const char* name;
+    std::int32_t type;
+    std::u16string code;
+    bool sup2, sup5;
+    std::u16string supplement;
+    std::int16_t xsize;
+    P prints;
+  } cases[] = {
+      // halves 23..65 and 70..112; add-on 125..172: (47 - 35) / 2 = 6
+      {"EAN-13", EAN13, u"400638133393", false, true, u"24695", 1,
+       P{{131, 18, u"24695"}, {11, 64, u"4"}, {23, 64, u"006381"}, {70, 64, u"333931"}}},
+      // halves 26..110 and 120..204: (84 - 42) / 2 = 21; add-on 220..314: 29.5 -> 30
+      {"EAN-13 Xsize 2", EAN13, u"400638133393", false, true, u"24695", 2,
+       P{{250, 18, u"24695"}, {11, 64, u"4"}, {47, 64, u"006381"}, {141, 64, u"333931"}}},
+      // (42 - 35) / 2 = 3.5 -> 4; the check digit at the end 115 + 3
+      {"UPC-A", UPCA, u"03600029145", false, false, u"", 1,
+       P{{13, 64, u"0"}, {27, 64, u"36000"}, {74, 64, u"29145"}, {118, 64, u"2"}}},
+      // (84 - 35) / 2 = 24.5 -> 24
+      {"UPC-A Xsize 2", UPCA, u"03600029145", false, false, u"", 2,
+       P{{13, 64, u"0"}, {50, 64, u"36000"}, {144, 64, u"29145"}, {213, 64, u"2"}}},
+      {"EAN-8", EAN8, u"7351353", false, false, u"", 1, P{{23, 64, u"7351"}, {56, 64, u"3537"}}},
+      {"EAN-8 Xsize 2", EAN8, u"7351353", false, false, u"", 2, P{{40, 64, u"7351"}, {106, 64, u"3537"}}},
+      // digits centred in 23..65; add-on 81..101: (20 - 14) / 2 = 3
+      {"UPC-E", UPCE, u"04210000526", true, false, u"", 1, P{{84, 18, u"42"}, {11, 64, u"0"}, {23, 64, u"425261"}}},
+      {"UPC-E Xsize 2", UPCE, u"04210000526", true, false, u"", 2,
+       P{{145, 18, u"42"}, {11, 64, u"0"}, {47, 64, u"425261"}}},
   };
-  for (std::int16_t x : {1, 2}) {
-    SCOPED_TRACE(x);
-    auto setUp = [&](Fixture& f, std::u16string code) {
-      f.state().Xsize = x;
-      f.state().barcode = std::move(code);
-      f.state().barUPCESytem = u"0";
-      f.control.paintBarcode();
-    };
-    auto check = [&](Fixture& f, const std::vector<Expected>& expected) {
-      const auto& s = f.state();
-      const double cw = std::nearbyint(f.surface.textWidth(u"X"));
-      ASSERT_GT(cw, 0);
-      ASSERT_EQ(f.surface.prints.size(), expected.size());
-      for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(f.surface.prints[i].text, expected[i].text);
-        EXPECT_EQ(f.surface.prints[i].x, expected[i].x) << i;
-        EXPECT_EQ(f.surface.prints[i].y, expected[i].addOnRow ? s.bartopMargin + s.barsuplementTopMargin - 2
-                                                              : s.bartopMargin + s.barDrawHeight + 4)
-            << i;
-      }
-    };
-    auto centred = [&](Fixture& f, int a, int b, std::size_t n) {
-      const double cw = std::nearbyint(f.surface.textWidth(u"X"));
-      const double offset = std::nearbyint((b - a - static_cast<double>(n) * cw) / 2.0);
-      return a + std::max(offset, 0.0);
-    };
-    const int left = 20;
-    {
-      Fixture f(EAN13);
-      f.state().barUPCEANSupplement5 = true;
-      f.state().barsupplement = u"24695";
-      setUp(f, u"400638133393");
-      const double cw = std::nearbyint(f.surface.textWidth(u"X"));
-      const int sym = left + 95 * x, sup = sym + 10;
-      check(f, {{centred(f, sup, sup + 47 * x, 5), u"24695", true},
-                {left - cw - 2, u"4", false},
-                {centred(f, left + 3 * x, left + 45 * x, 6), u"006381", false},
-                {centred(f, left + 50 * x, left + 92 * x, 6), u"333931", false}});
-    }
-    {
-      Fixture f(UPCA);
-      setUp(f, u"03600029145");
-      const double cw = std::nearbyint(f.surface.textWidth(u"X"));
-      check(f, {{left - cw, u"0", false},
-                {centred(f, left + 3 * x, left + 45 * x, 5), u"36000", false},
-                {centred(f, left + 50 * x, left + 92 * x, 5), u"29145", false},
-                {static_cast<double>(left + 95 * x + 3), u"2", false}});
-    }
-    {
-      Fixture f(EAN8);
-      setUp(f, u"7351353");
-      check(f, {{centred(f, left + 3 * x, left + 31 * x, 4), u"7351", false},
-                {centred(f, left + 36 * x, left + 64 * x, 4), u"3537", false}});
-    }
-    {
-      Fixture f(UPCE);
-      f.state().barUPCEANSupplement2 = true;
-      setUp(f, u"04210000526");
-      const double cw = std::nearbyint(f.surface.textWidth(u"X"));
-      const int sup = left + 51 * x + 10;
-      check(f, {{centred(f, sup, sup + 20 * x, 2), u"42", true},
-                {left - cw - 2, u"0", false},
-                {centred(f, left + 3 * x, left + 45 * x, 6), u"425261", false}});
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.type);
+    f.surface.fixedWidth = 7;
+    auto& s = f.state();
+    s.Xsize = c.xsize;
+    s.barcode = c.code;
+    s.barUPCESytem = u"0";
+    s.barUPCEANSupplement2 = c.sup2;
+    s.barUPCEANSupplement5 = c.sup5;
+    s.barsupplement = c.supplement;
+    f.control.paintBarcode();
+    EXPECT_EQ(f.surface.prints, c.prints);
   }
 }
 
