@@ -40,8 +40,14 @@ void LinovarX::paintCODABAR() {
   const i16 start = findChar(table, kCodabarCount, s_.barCODABARStartChar);
   const i16 stop = findChar(table, kCodabarCount, s_.barCODABARStopChar);
   // A start or stop property that is not exactly one Codabar character has no
-  // pattern: nothing is drawn and the paint fails, so the host learns of it.
+  // pattern: no bar is drawn and the paint fails with error 5, so the host
+  // learns of it. The text is still printed first, where the pipeline prints
+  // it for a symbol that drew nothing (the error ends the pipeline before its
+  // own text step).
   if (start < 0 || stop < 0) {
+    s_.barsymbolEnd = s_.currentX;
+    s_.displayText = s_.barcode;
+    printText();
     const char* property = start < 0 ? "barCODABARStartChar" : "barCODABARStopChar";
     const std::u16string& value = start < 0 ? s_.barCODABARStartChar : s_.barCODABARStopChar;
     common::raise(common::kInvalidArgument, std::string(common::errorDescription(common::kInvalidArgument)) + ": " +

@@ -75,4 +75,23 @@ TEST(Codabar, StartOrStopThatIsNoCharacterDrawsNothing) {
   }
 }
 
+TEST(Codabar, RefusedSymbolStillShowsItsText) {
+  const Drawn d = draw([](barcode::LinovarX& x) {
+    x.barType(barcode::CODABAR);
+    x.barCODABARStartChar(u"E");
+    x.barcode(u"123");
+    x.bardrawText(true);
+  });
+  EXPECT_EQ(d.error, 5);
+  const auto rowsInk = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      if (!runsOfRow(d.picture, y, 0).empty()) return true;
+    return false;
+  };
+  const int barsEnd = d.state.bartopMargin + d.state.barDrawHeight;
+  EXPECT_FALSE(rowsInk(0, barsEnd));                  // no bar
+  EXPECT_TRUE(rowsInk(barsEnd, d.picture.height()));  // the text row below
+  EXPECT_EQ(d.state.displayText, u"123");
+}
+
 }  // namespace
