@@ -38,6 +38,8 @@ QString subjectLine(const QString& text);
 // Window-level state of the dialogue, a child of the window found by the name
 // "RicezioneMail".
 class MailDialogue : public QObject {
+  Q_OBJECT  // so the window finds it by class and name
+
  public:
   explicit MailDialogue(QObject* parent = nullptr) : QObject(parent) {}
 

@@ -18,6 +18,8 @@
 namespace korvane {
 
 class SocketControl : public QObject {
+  Q_OBJECT  // so the window finds it by class and name
+
  public:
   // State numbers of the classic socket control.
   enum State : int {

@@ -1,0 +1,219 @@
+#include "console/web_page.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextEdit>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/error.h"
+#include "console/base_korv.h"
+#include "console/services.h"
+#include "console/settings.h"
+#include "console/ui.h"
+#include "console/webdriver.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kPollMs = 500;
+constexpr int kSeparateBrowserPolls = 60;  // 60 x 500 ms = 30 s
+constexpr int kScriptAnswerMs = 30000;
+
+const QString kMarkerBoth = QStringLiteral("[§]");
+const QString kMarkerEmbedded = QStringLiteral("[^]");
+const QString kMarkerSeparate = QStringLiteral("[*]");
+
+// The root element's HTML, or null when the document has none.
+const QString kInnerHtmlScript =
+    QStringLiteral("(function(){var e=document.documentElement;return e===null?null:e.innerHTML;})()");
+
+[[noreturn]] void raiseNoRoot() {
+  common::raise(common::kObjectNotSet,
+                std::string(common::errorDescription(common::kObjectNotSet)) + " (the document has no root element)");
+}
+
+// The page address from the settings; an empty text (after telling the user)
+// when web/host is missing or the file was refused.
+QString configuredAddress(ServiceContext& c) {
+  if (c.settings.refusal()) {
+    c.ui.messageBox(*c.settings.refusal(), kProgramTitle, Icon::warning);
+    return {};
+  }
+  const QString host = QString::fromStdString(c.settings.text("web/host")).trimmed();
+  if (host.isEmpty()) {
+    c.ui.messageBox("ERRORE: Server Web NON IMPOSTATO! (web/host in " + c.settings.path() + ")", kProgramTitle,
+                    Icon::warning);
+    return {};
+  }
+  return webPageAddress(host);
+}
+
+void reportPositions(ServiceContext& c, const QString& secondMarker) {
+  const QString text = c.window.testoPonteText();
+  const int a = markerPosition(text, kMarkerBoth);
+  const int b = markerPosition(text, secondMarker);
+  const std::string box = "Lettura Pagina Web completata. Posizione [§] e " + secondMarker.toStdString() +
+                          " = " + std::to_string(a) + " - " + std::to_string(b);
+  c.ui.messageBox(box, kProgramTitle, Icon::none);
+}
+
+struct BusyPointer {
+  Ui& ui;
+  explicit BusyPointer(Ui& u) : ui(u) { ui.setBusyCursor(true); }
+  ~BusyPointer() { ui.setBusyCursor(false); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace
+
+QString webPageAddress(const QString& host) {
+  return QStringLiteral("http://") + host + QStringLiteral("/1_MULTIMED/05_CORVALDIS/Utente_05040006.Html");
+}
+
+int markerPosition(QStringView text, QStringView marker) {
+  return static_cast<int>(text.indexOf(marker, 0, Qt::CaseSensitive)) + 1;
+}
+
+EmbeddedBrowser::EmbeddedBrowser(QObject* parent) : QObject(parent), page_(new QWebEnginePage(this)) {
+  QObject::connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    switch (info.status()) {
+      case QWebEngineLoadingInfo::LoadStartedStatus:
+        state_ = 1;
+        finished_ = false;
+        failure_.clear();
+        break;
+      case QWebEngineLoadingInfo::LoadSucceededStatus:
+        finished_ = true;
+        break;
+      case QWebEngineLoadingInfo::LoadFailedStatus:
+      case QWebEngineLoadingInfo::LoadStoppedStatus:
+        finished_ = true;
+        failure_ = info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
+                                                : info.errorString();
+        break;
+    }
+  });
+}
+
+// The page goes before its profile (the default one, which outlives it).
+EmbeddedBrowser::~EmbeddedBrowser() { delete page_; }
+
+void EmbeddedBrowser::navigate(const QString& url) {
+  // Loading from now on, until the page reports otherwise: the previous
+  // document's "complete" must not be taken for the new one's.
+  state_ = 1;
+  finished_ = false;
+  asking_ = false;
+  failure_.clear();
+  page_->load(QUrl(url));
+}
+
+int EmbeddedBrowser::readyState() {
+  if (!failure_.isEmpty())
+    common::raise(440, "Automation error: the page " + page_->requestedUrl().toString().toStdString() +
+                           " cannot be loaded (" + failure_.toStdString() + ")");
+  if (finished_ && !asking_) {
+    asking_ = true;
+    QPointer<EmbeddedBrowser> self(this);
+    page_->runJavaScript(QStringLiteral("document.readyState"), [self](const QVariant& v) {
+      if (!self) return;
+      self->asking_ = false;
+      if (!self->finished_) return;  // a new navigation began meanwhile
+      const QString s = v.toString();
+      self->state_ = s == u"complete" ? 4 : s == u"interactive" ? 3 : 1;
+    });
+  }
+  return state_;
+}
+
+QString EmbeddedBrowser::documentInnerHtml(Ui& ui) {
+  auto answer = std::make_shared<std::optional<QVariant>>();
+  page_->runJavaScript(kInnerHtmlScript, [answer](const QVariant& v) { *answer = v; });
+  QElapsedTimer clock;
+  clock.start();
+  while (!answer->has_value()) {
+    ui.processEvents();
+    if (!answer->has_value() && clock.elapsed() > kScriptAnswerMs)
+      common::raise(440, "Automation error: the embedded browser gave no document in " +
+                             std::to_string(kScriptAnswerMs / 1000) + " seconds");
+  }
+  const QVariant& v = **answer;
+  if (v.isNull() || v.typeId() != QMetaType::QString) raiseNoRoot();
+  return v.toString();
+}
+
+void leggiWebPage1(ServiceContext& c) {
+  const QString address = configuredAddress(c);
+  if (address.isEmpty()) return;
+  auto& browser = c.window.serviceObject<EmbeddedBrowser>(QStringLiteral("AccessoWebPage"));
+  BusyPointer busy(c.ui);
+
+  // 1-2: navigate, then poll every 500 ms with the window's events running.
+  browser.navigate(address);
+  int state = 0;
+  do {
+    c.ui.pause(kPollMs);
+    state = browser.readyState();
+    c.ui.processEvents();
+  } while (state != 4);
+
+  // 3-4: the root element's HTML becomes the text of TestoPonte.
+  c.window.setTestoPonteText(QString());
+  c.window.setTestoPonteText(browser.documentInnerHtml(c.ui));
+
+  // 5-6
+  c.ui.setBusyCursor(false);
+  reportPositions(c, kMarkerEmbedded);
+}
+
+void leggiWebPage2(ServiceContext& c) {
+  const QString address = configuredAddress(c);
+  if (address.isEmpty()) return;
+  BusyPointer busy(c.ui);
+
+  // 1-3: the separate browser, invisible. The reference is the handler's own;
+  // if a step fails it is released (and the browser quits) on the way out.
+  BrowserPrograms programs;
+  programs.driver = QString::fromStdString(c.settings.text("web/chromedriver"));
+  programs.browser = QString::fromStdString(c.settings.text("web/browser"));
+  auto browser = std::make_unique<WebDriverBrowser>(programs);
+  browser->setVisible(false);
+  browser->navigate(address);
+
+  // 4-5: at most 60 x 500 ms without processing events, reload, again.
+  auto waitForComplete = [&] {
+    for (int i = 0; i < kSeparateBrowserPolls; ++i) {
+      c.ui.pause(kPollMs);
+      if (browser->readyState() == 4) break;
+    }
+  };
+  waitForComplete();
+  browser->refresh();
+  waitForComplete();
+
+  // 6-7
+  c.window.setTestoPonteText(QString());
+  c.window.setTestoPonteText(browser->documentInnerHtml());
+
+  // 8: release the reference; the browser is told to quit rather than left
+  // running with nobody to close it.
+  browser->quit();
+  browser.reset();
+
+  // 9-10
+  c.ui.setBusyCursor(false);
+  reportPositions(c, kMarkerSeparate);
+}
+
+KORVANE_SERVICE(TastoLeggiWebPage1, leggiWebPage1);
+KORVANE_SERVICE(TastoLeggiWebPage2, leggiWebPage2);
+
+}  // namespace korvane
