@@ -4,6 +4,7 @@
 
 #include "apps/linovarx/cli.h"
 #include "barcode/core/linovarx.h"
+#include "barcode/upcean/upcean.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -51,6 +52,7 @@ void printWarnings(const barcode::LinovarX& control, std::ostream& err, const st
         << (type.empty() ? std::string("this symbology") : common::toUtf8(type)) << " and "
         << (s.skippedCharacters == 1 ? "was" : "were") << " left out\n";
   }
+  for (const std::string& w : barcode::upceanWarnings(control)) err << "linovarx: " << prefix << "warning: " << w << "\n";
 }
 
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

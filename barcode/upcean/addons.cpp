@@ -19,15 +19,14 @@ namespace {
 
 // The steps both add-ons begin with. Returns whether `chars` (replaced by
 // barsupplement when that is set) has the add-on's length; a text of another
-// length still becomes the add-on's printed text but draws nothing.
+// length still becomes the add-on's printed text but draws nothing (hosts can
+// warn, upceanWarnings).
 bool beginAddOn(LinovarX& c, std::u16string& chars, std::size_t length) {
   State& s = c.state();
   if (!s.barsupplement.empty()) chars = s.barsupplement;
   s.barsuplementTopMargin = common::mul16(common::sub16(1, s.barsupHeight), s.barDrawHeight);
   if (s.supplementText.empty()) s.supplementText = chars;
-  if (chars.size() == length) return true;
-  s.skippedCharacters += static_cast<i32>(chars.size());
-  return false;
+  return chars.size() == length;
 }
 
 const PatternTable& setFor(char16_t parityLetter) { return parityLetter == u'E' ? eanSetBTable() : eanSetATable(); }

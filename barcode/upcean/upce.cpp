@@ -3,15 +3,13 @@
 // six data digits, whose number sets encode the check digit and the number
 // system; left guard, six digits, special guard, 3 + 6 * 7 + 6 = 51 modules.
 
-#include <array>
-#include <optional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
 #include "barcode/upcean/patterns.h"
-#include "barcode/upcean/upcean.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -91,7 +89,7 @@ void LinovarX::paintUPCE() {
   paintGuard(*this, kNormalGuardColours, kNormalGuardWidths);
   s_.barleftGuardBar = s_.currentX;
   // The number system comes from barUPCESytem; the first digit of `barcode`
-  // is not consulted (hosts can warn, upceSystemWarning).
+  // is not consulted (hosts can warn, upceanWarnings).
   const PatternTable& parities = barUPCESytem() == 1 ? upceParity1Table() : upceParity0Table();
   const std::u16string& parity = parities.at(check);
   for (std::size_t k = 0; k < r.data.size(); ++k)
@@ -102,29 +100,6 @@ void LinovarX::paintUPCE() {
   s_.skippedCharacters += static_cast<i32>(code.size() - 12);  // beyond the check digit
 
   paintSelectedAddOn(*this, myMid(r.data, 0, 2), myMid(r.data, 0, 5));
-}
-
-std::optional<std::string> upceSystemWarning(const LinovarX& control) {
-  const State& s = control.state();
-  if (s.barType != UPCE || s.barcode.size() < 12) return std::nullopt;
-  int system = 0;
-  try {
-    system = control.barUPCESytem() == 1 ? 1 : 0;
-  } catch (const common::RuntimeError&) {
-    return std::nullopt;  // the paint itself failed on it
-  }
-  const char16_t first = s.barcode[0];
-  const char16_t expected = static_cast<char16_t>(u'0' + system);
-  if (first == expected) return std::nullopt;
-  const std::string code = common::toUtf8(s.barcode.substr(0, 12));
-  const std::string given = common::toUtf8(s.barcode.substr(0, 1));
-  if (first == u'0' || first == u'1')
-    return "UPC-E: barcode " + code + " has number system " + given + " but barUPCESytem is " +
-           std::to_string(system) + "; the symbol encodes number system " + std::to_string(system) +
-           " and does not scan as " + code + " (set barUPCESytem=" + given + ")";
-  return "UPC-E: barcode " + code + " starts with \"" + given +
-         "\", but UPC-E has only the number systems 0 and 1; the symbol encodes number system " +
-         std::to_string(system) + " (barUPCESytem) and does not scan as " + code;
 }
 
 }  // namespace barcode

@@ -2,17 +2,21 @@
 // What hosts of the control need from the EAN/UPC encoders beyond the
 // control's own interface.
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "barcode/core/linovarx.h"
 
 namespace barcode {
 
-// A UPC-E symbol takes its number system from barUPCESytem, not from the first
-// digit of `barcode`; when the two disagree the symbol encodes a different
-// number and does not scan as the one given. After a paint that drew a UPC-E
-// symbol, returns a one-line message (UTF-8) saying so; otherwise nothing.
-std::optional<std::string> upceSystemWarning(const LinovarX& control);
+// Warnings (UTF-8, one line each) about the last paint of an EAN/UPC symbol
+// that drew something other than the user most likely meant:
+// - UPC-E takes its number system from barUPCESytem, not from the first digit
+//   of `barcode`; when the two disagree the symbol encodes another number and
+//   does not scan as the one given;
+// - an add-on is switched on but its text (barsupplement, or the digits the
+//   encoder proposes) has not two or five characters, so none is drawn.
+// Empty for every other symbology and when nothing is amiss.
+std::vector<std::string> upceanWarnings(const LinovarX& control);
 
 }  // namespace barcode

@@ -245,7 +245,7 @@ TEST(UpceCompression, NoRuleForNonDigitsDrawsTheGuardsOnly) {
   EXPECT_EQ(f.state().displayText, u"012AB0000058");  // no data: the control shows barcode
 }
 
-TEST(UpceSystemWarning, WhenBarUpceSystemDisagreesWithTheNumber) {
+TEST(UpceanWarnings, WhenBarUpceSystemDisagreesWithTheNumber) {
   struct Case {
     std::u16string code;
     std::int32_t system;
@@ -260,16 +260,17 @@ TEST(UpceSystemWarning, WhenBarUpceSystemDisagreesWithTheNumber) {
     f.state().barcheckCharacter = false;
     f.state().barUPCESytem = c.system == 0 ? u"0" : u"1";
     f.control.paintBarcode();
-    const auto w = barcode::upceSystemWarning(f.control);
-    EXPECT_EQ(w.has_value(), c.warns) << std::string(c.code.begin(), c.code.end()) << " " << c.system;
-    if (w) {
-      EXPECT_NE(w->find("barUPCESytem"), std::string::npos) << *w;
+    const auto w = barcode::upceanWarnings(f.control);
+    ASSERT_EQ(w.size(), c.warns ? 1u : 0u) << std::string(c.code.begin(), c.code.end()) << " " << c.system;
+    if (c.warns) {
+      EXPECT_NE(w[0].find("barUPCESytem"), std::string::npos) << w[0];
     }
   }
   Fixture other(EAN13);
-  other.state().barcode = u"4006381333931";
+  other.state().barcode = u"0036000291452";
+  other.state().barUPCESytem = u"1";
   other.control.paintBarcode();
-  EXPECT_FALSE(barcode::upceSystemWarning(other.control));
+  EXPECT_TRUE(barcode::upceanWarnings(other.control).empty());
 }
 
 // Add-ons: parity, widths, the gap, bars as tall as the guards, and where the
@@ -326,11 +327,14 @@ TEST(UpceanAddOns, ParityWidthAndDigits) {
       s.barsupStart = s.barsupEnd = -1;
       f.control.paintBarcode();
       EXPECT_EQ(s.supplementText, c.shownText);
+      const auto warnings = barcode::upceanWarnings(f.control);
       if (c.modules.empty()) {
         EXPECT_EQ(s.barsupStart, -1);
-        EXPECT_EQ(s.skippedCharacters, static_cast<int>(c.shownText.size()));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("add-on"), std::string::npos) << warnings[0];
         continue;
       }
+      EXPECT_TRUE(warnings.empty());
       const int n = static_cast<int>(c.modules.size());
       EXPECT_EQ(n, c.sup2 ? 20 : 47);
       EXPECT_EQ(s.barsupStart, s.barsymbolEnd + s.barsupSeparation);
