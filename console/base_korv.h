@@ -52,7 +52,9 @@ class BaseKORV : public QWidget {
   // (AccessoWebPage, WebBrowser1) at their places in the layout.
   QWidget* placeholder(std::string_view name) const;
 
-  // The hidden rich-text view TestoPonte. Its text is held as plain text.
+  // The hidden rich-text view TestoPonte. Its text is held as plain text;
+  // line ends (CR LF, CR, LF) read back as LF, so positions searched in
+  // testoPonteText() are positions in the text as the view holds it.
   QTextEdit& testoPonte() const { return *testoPonte_; }
   void setTestoPonteText(const QString& text);
   QString testoPonteText() const;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -80,6 +81,8 @@ TEST_F(Window, IsLaidOutInTwips) {
       {"TastoScaricaEMail", {578, 657, 146, 28}, "RICEZIONE MAIL", false},
   };
   w.show();
+  const QRect screen = w.screen()->availableGeometry();
+  EXPECT_LE((w.frameGeometry().center() - screen.center()).manhattanLength(), 2);  // centred
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.name);
     QPushButton* button = w.button(b.name);
