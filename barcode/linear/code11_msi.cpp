@@ -1,4 +1,4 @@
-// Code 11 (USS Code 11) with its C and K check characters, and MSI (Modified
+// Code 11 (USD-8) with its C and K check characters, and MSI (Modified
 // Plessey) with the modulo-10 check digit.
 
 #include <string>
@@ -12,7 +12,7 @@ namespace barcode {
 
 namespace {
 
-// Code 11 character patterns, USS Code 11 (the character set table): five
+// Code 11 character patterns, USD-8 (the character set table): five
 // widths (bar, space, bar, space, bar), "n" narrow, "w" wide. The pair index
 // is the character's value in the check sums.
 constexpr std::u16string_view kCode11 =

@@ -13,7 +13,7 @@ namespace {
 
 using namespace lineartest;
 
-// USS Code 11 character patterns (bar, space, bar, space, bar), "-" last.
+// Code 11 (USD-8) character patterns (bar, space, bar, space, bar), "-" last.
 std::string code11Widths(char c) {
   static const char* kPatterns[] = {"nnnnw", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn",
                                     "nwwnn", "nnnww", "wnnwn", "wnnnn", "nnwnn"};
