@@ -189,7 +189,10 @@ void BaseKORV::build() {
   }
 
   // The mail logon and message controls sit on the window; nothing uses them.
-  for (const char* name : {"MAPISession1", "MAPIMessages1"}) (new QObject(this))->setObjectName(QString::fromLatin1(name));
+  for (const char* name : {"MAPISession1", "MAPIMessages1"}) {
+    auto* control = new QObject(this);
+    control->setObjectName(QString::fromLatin1(name));
+  }
 }
 
 void BaseKORV::connectService(QPushButton* button) {
