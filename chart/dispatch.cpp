@@ -1,3 +1,5 @@
+// The dispatch table of the chart control, its enumerators and its events.
+
 #include "chart/dispatch.h"
 
 #include "common/error.h"

@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "                    -o OUT.(bmp|png|svg|pdf)\n"
     "  --type      bar (Bar_Chart, 0), pie (Pie_Chart, 1) or any ChartType number\n"
     "  --data      CSV rows value,colour,label (- reads standard input); one column per row\n"
-    "  --column    sets column K (1..255); COLOUR and LABEL, when left out, stay as they are\n"
+    "  --column    sets column K (1..255); COLOUR and LABEL, when left out or empty, stay as they are\n"
     "              colours: #RRGGBB or a decimal 0x00BBGGRR number\n"
     "  --no-legend the chart takes the whole control\n"
     "  --size      the control's size in twips (15 twips = 1 pixel); default 7290x3990\n"
@@ -233,8 +233,9 @@ ColumnData parseColumn(const std::string& spec) {
   if (!parseInt(parts[0], k) || k < 1 || k > chart::kMaxColumns)
     throw UsageError(where + "the column number must be 1 to " + std::to_string(chart::kMaxColumns));
   ColumnData c{static_cast<int>(k), parseValue(parts[1], where), std::nullopt, std::nullopt};
-  if (parts.size() > 2) c.colour = parseColour(parts[2], where);
-  if (parts.size() > 3) c.label = common::toUtf16(parts[3]);
+  // An empty colour or label field leaves it as it is: K:VALUE::LABEL.
+  if (parts.size() > 2 && !common::trim(common::toUtf16(parts[2])).empty()) c.colour = parseColour(parts[2], where);
+  if (parts.size() > 3 && !parts[3].empty()) c.label = common::toUtf16(parts[3]);
   return c;
 }
 

@@ -94,8 +94,8 @@ TEST_F(SteloCli, BarChartFromCsvShowsBothBoxesAsLaidOut) {
 
 TEST_F(SteloCli, ColumnsFromTheCommandLineAndStdin) {
   // --column extends the chart to its column and overrides a row's value,
-  // keeping the row's colour and label when it gives none.
-  ASSERT_EQ(run({"render", "--data", "-", "--column", "2:7", "--column", "4:9:#00FF00:a:b", "--save",
+  // keeping the row's colour and label when it gives none (or an empty one).
+  ASSERT_EQ(run({"render", "--data", "-", "--column", "1:8::renamed", "--column", "2:7", "--column", "4:9:#00FF00:a:b", "--save",
                  path("s.json"), "-o", path("c.png")},
                 "5,#ff0000,one\n6,#0000ff,two\n"),
             0)
@@ -107,6 +107,7 @@ TEST_F(SteloCli, ColumnsFromTheCommandLineAndStdin) {
   EXPECT_EQ(store["LegendLabel"], "a:b");
   const host::Picture p = readPNG(path("c.png"));
   // Four columns of near(3945 / 4) = 986 twips; column 2 is blue, value 7 of 9.
+  EXPECT_EQ(p.pixel((540 + 493) / 15, 200), kRed);
   EXPECT_EQ(p.pixel((540 + 986 + 493) / 15, 200), kBlue);
   EXPECT_EQ(p.pixel((540 + 3 * 986 + 493) / 15, 200), kGreen);
 }
