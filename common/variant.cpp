@@ -24,8 +24,13 @@ double parseNumber(std::u16string_view text) {
     char* end = nullptr;
     const long long v = std::strtoll(ascii.c_str() + 2, &end, base);
     if (*end != '\0' || ascii[2] == '-' || ascii[2] == '+') raise(kTypeMismatch);
-    // &H literals of up to four digits are 16-bit, as the platform reads them.
-    if (ascii.size() - 2 <= (base == 16 ? 4u : 6u) && v <= 0xFFFF && v > 0x7FFF) return static_cast<double>(v - 0x10000);
+    // &H / &O literals are two's complement, as the platform reads them: up to
+    // four hex (six octal) digits are 16-bit, up to eight hex (eleven octal)
+    // 32-bit, so "&HFFFF" is -1 and the system colour "&H8000000F" is negative.
+    const std::size_t digits = ascii.size() - 2;
+    if (digits <= (base == 16 ? 4u : 6u) && v <= 0xFFFF && v > 0x7FFF) return static_cast<double>(v - 0x10000);
+    if (digits <= (base == 16 ? 8u : 11u) && v <= 0xFFFFFFFFLL && v > 0x7FFFFFFFLL)
+      return static_cast<double>(v - 0x100000000LL);
     return static_cast<double>(v);
   }
   // Only plain decimal syntax: no hex floats, no inf/nan words.

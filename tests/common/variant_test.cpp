@@ -64,6 +64,21 @@ TEST(VariantTest, OutOfRangeIsOverflow) {
   EXPECT_EQ(errorOf([] { (void)Variant(u"&H10000").toI16(); }), common::kOverflow);
 }
 
+TEST(VariantTest, HexAndOctalLiteralsAreTwosComplement) {
+  struct Case {
+    const char16_t* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {u"&HFFFF", -1},        {u"&H8000", -32768},     {u"&H10000", 65536}, {u"&HFFFFFFFF", -1},
+      {u"&H8000000F", -2147483633},  // a system colour reference
+      {u"&H7FFFFFFF", 2147483647}, {u"&O177777", -1}, {u"&O37777777777", -1}, {u"&hff", 255},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Variant(c.text).toI32(), c.value) << Variant(c.text).display();
+  EXPECT_EQ(errorOf([] { (void)Variant(u"&H10000").toI16(); }), common::kOverflow);
+  EXPECT_EQ(errorOf([] { (void)Variant(u"&H100000000").toI32(); }), common::kOverflow);
+}
+
 TEST(VariantTest, TextToBool) {
   struct Case {
     const char16_t* text;
