@@ -1,0 +1,292 @@
+// The linovarx command line: options in order, sizes, --state, and how errors
+// and bad usage end the command.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/linovarx/render.h"
+#include "barcode/core/dispatch.h"
+#include "host/picture.h"
+#include "tests/support/decode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class CliTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lsk-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string file(const std::string& leaf) const { return (dir_ / leaf).string(); }
+
+  Result run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = linovarx_cli::run(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  // Renders to a BMP and returns the --state object.
+  Json state(std::vector<std::string> args) {
+    args.insert(args.begin(), "render");
+    args.insert(args.end(), {"--state", "-o", file("s.bmp")});
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.status == 0 ? Json::parse(r.out) : Json();
+  }
+
+  fs::path dir_;
+};
+
+host::Picture readPNG(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  std::vector<std::uint32_t> px;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
+  }
+  cairo_surface_destroy(s);
+  return host::Picture(px.empty() ? 0 : w, px.empty() ? 0 : h, px);
+}
+
+std::vector<std::string> decoded(const host::Picture& p) {
+  testsupport::DecodeOptions o;
+  o.formats = "Code39";
+  return testsupport::texts(testsupport::decodeZXing(p, o));
+}
+
+TEST_F(CliTest, RendersBmpThroughSaveToBmpAndPngAlike) {
+  const Result bmp = run({"render", "--type", "BAR39", "--text", "CODE39", "-o", file("a.bmp")});
+  ASSERT_EQ(bmp.status, 0) << bmp.err;
+  EXPECT_TRUE(bmp.out.empty());
+  EXPECT_TRUE(bmp.err.empty());
+  EXPECT_FALSE(fs::exists(file("a.bmp.bmp")));  // the name is handed over without ".bmp"
+  const host::Picture fromBmp = host::readBMP(file("a.bmp"));
+  EXPECT_EQ(decoded(fromBmp), std::vector<std::string>{"CODE39W"});
+
+  ASSERT_EQ(run({"render", "--type", "BAR39", "--text", "CODE39", "-o", file("a.png")}).status, 0);
+  const host::Picture fromPng = readPNG(file("a.png"));
+  EXPECT_EQ(fromPng.width(), fromBmp.width());
+  EXPECT_EQ(fromPng.pixels(), fromBmp.pixels());
+}
+
+TEST_F(CliTest, TypeByNameOrNumberAndEnumeratorNames) {
+  EXPECT_EQ(state({"--type", "BAR39EXT"})["barType"], 1);
+  EXPECT_EQ(state({"--type", "10", "--text", "590123412345"})["barType"], 10);
+  EXPECT_EQ(state({"--type", "16"})["barType"], 16);  // not range-checked: draws nothing
+  const Json s = state({"--set", "barCode128Set=Code128C", "--set", "barUPCESytem=cSystem0", "--set", "Xsize=2.5",
+                        "--set", "barcheckCharacter=False", "--set", "barUPCEANSupplement2=1"});
+  EXPECT_EQ(s["barCode128Set"], 2);
+  EXPECT_EQ(s["barUPCESytem"], 0);
+  EXPECT_EQ(s["Xsize"], 2);  // half to even
+  EXPECT_EQ(s["barcheckCharacter"], false);
+  EXPECT_EQ(s["barUPCEANSupplement2"], "True");
+}
+
+TEST_F(CliTest, OptionsApplyInTheOrderGiven) {
+  EXPECT_EQ(state({"--type", "BAR39", "--set", "barType=CODE93"})["barType"], 9);
+  EXPECT_EQ(state({"--set", "barType=CODE93", "--type", "BAR39"})["barType"], 0);
+  EXPECT_EQ(state({"--text", "A", "--set", "barcode=B"})["barcode"], "B");
+  EXPECT_EQ(state({"--set", "barcode=B", "--text", "A"})["barcode"], "A");
+}
+
+TEST_F(CliTest, StatePrintsEveryPropertyAndTheWorkingFields) {
+  const Json s = state({"--type", "BAR39", "--text", "CODE39", "--set", "barHeight=30"});
+  std::set<std::string> expected = {"displayText",         "supplementText",    "barsymbolEnd",
+                                    "barleftGuardBar",     "barcenterGuardStart", "barcenterGuardEnd",
+                                    "barrightGuardStart",  "barsupStart",       "barsupEnd",
+                                    "Lsize",               "barDrawHeight"};
+  for (const auto& m : barcode::members())
+    if (m.kind == barcode::Member::Kind::Property) expected.emplace(m.name);
+  for (const std::string& key : expected) EXPECT_TRUE(s.contains(key)) << key;
+  EXPECT_EQ(s["displayText"], "CODE39W");
+  EXPECT_EQ(s["Lsize"], 12 * 9 + 8);
+  EXPECT_EQ(s["barDrawHeight"], 30);
+  EXPECT_EQ(s["barsymbolEnd"], 10 + 9 * 12 + 8);  // 9 characters of 12 units, 8 gaps
+  EXPECT_EQ(s["Hsize"], 0.45);
+  EXPECT_EQ(s["barFont"]["size"], 8.25);
+  EXPECT_EQ(s["barUPCEANSupplement5"], "False");
+}
+
+TEST_F(CliTest, SizeOrTheFittedSize) {
+  ASSERT_EQ(run({"render", "--type", "BAR39", "--size", "300x90", "-o", file("sized.bmp")}).status, 0);
+  const host::Picture sized = host::readBMP(file("sized.bmp"));
+  EXPECT_EQ(sized.width(), 300);
+  EXPECT_EQ(sized.height(), 90);
+
+  // Fitted: the symbol plus a right margin of barleftMargin; the text plus a
+  // bottom margin of bartopMargin.
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"--type", "BAR39", "--text", "CODE39"}},
+      {{"--type", "BAR39", "--text", "CODE39", "--set", "barleftMargin=25", "--set", "bartopMargin=3"}},
+      {{"--type", "BAR39", "--text", "I", "--set", "barcheckCharacter=False"}},  // text narrower than the symbol
+      {{"--type", "BAR39", "--text", "wwwwwwwwwwwwwwwwwwww"}},                   // text far wider than the symbol
+      {{"--type", "BAR39", "--text", "CODE39", "--set", "bartextOnTop=True", "--set", "bartopMargin=30"}},
+      {{"--type", "BAR39", "--text", "CODE39", "--set", "bardrawText=False"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--state", "-o", file("fit.bmp")});
+    const Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json s = Json::parse(r.out);
+    const host::Picture p = host::readBMP(file("fit.bmp"));
+    const int left = s["barleftMargin"], top = s["bartopMargin"], end = s["barsymbolEnd"];
+    int inkRight = -1, inkBottom = -1;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x)
+        if (p.pixel(x, y) != 0xFFFFFF) {
+          inkRight = std::max(inkRight, x);
+          inkBottom = std::max(inkBottom, y);
+        }
+    const std::string what = testing::PrintToString(c.args);
+    EXPECT_GE(p.width(), end + left) << what;
+    EXPECT_GE(p.width() - left - 1, inkRight) << what << ": nothing drawn in the right margin";
+    EXPECT_GE(p.height() - top - 1, inkBottom) << what << ": nothing drawn in the bottom margin";
+    // Not larger than needed: the margins hold at most the few pixels by which
+    // the measured text box exceeds the glyphs.
+    EXPECT_LE(p.width() - left - 1, std::max(inkRight, end - 1) + 3) << what;
+    EXPECT_LE(p.height() - top - 1, inkBottom + 4) << what;
+  }
+}
+
+TEST_F(CliTest, RunTimeErrorsEndWithStatusOneAndNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string longText(100, 'A');
+  const Case cases[] = {
+      {{"--type", "BAR39", "--text", longText, "--set", "Xsize=30", "-o", file("e.bmp")}, "linovarx: error 6: Overflow"},
+      {{"--type", "BAR39", "--text", longText, "--set", "Xsize=30", "--size", "50x50", "-o", file("e.bmp")},
+       "linovarx: error 6: Overflow"},
+      {{"--type", "BAR39", "--text", longText, "--set", "Xsize=30", "-o", file("e.png")}, "linovarx: error 6: Overflow"},
+      {{"--type", "BAR39", "-o", file("missing/e.bmp")}, "linovarx: error 76: Path not found"},
+      {{"--type", "BAR39", "-o", file("missing/e.png")}, "linovarx: error 76: Path not found"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "--state"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = run(args);
+    const std::string what = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << what << ": " << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << ": one line";
+    EXPECT_TRUE(r.out.empty()) << what;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
+  const std::string out = file("u.bmp");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"draw", "-o", out},
+      {"render"},
+      {"render", "--type", "BAR39"},
+      {"render", "--bogus", "-o", out},
+      {"render", "-o", out, "--type"},
+      {"render", "--type", "NOPE", "-o", out},
+      {"render", "--type", "bar39", "-o", out},
+      {"render", "--set", "Xsize=abc", "-o", out},
+      {"render", "--set", "Xsize=40000", "-o", out},
+      {"render", "--set", "noSuchProperty=1", "-o", out},
+      {"render", "--set", "paintBarcode=1", "-o", out},
+      {"render", "--set", "Xsize", "-o", out},
+      {"render", "--set", "=2", "-o", out},
+      {"render", "--set", "barUPCEANSupplement2=maybe", "-o", out},
+      {"render", "--set", "barFont=Arial:huge", "-o", out},
+      {"render", "--size", "300", "-o", out},
+      {"render", "--size", "0x10", "-o", out},
+      {"render", "--size", "10x40000", "-o", out},
+      {"render", "-o", file("u.gif")},
+  };
+  for (const auto& args : cases) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("usage: linovarx render"), std::string::npos) << testing::PrintToString(args);
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(CliTest, FontsAndColoursBySet) {
+  const Json s = state({"--type", "BAR39", "--set", "barFont=Liberation Serif:12:bold:italic", "--set",
+                        "barForeColor=&HFF", "--set", "barFontColor=255"});
+  EXPECT_EQ(s["barFont"]["name"], "Liberation Serif");
+  EXPECT_EQ(s["barFont"]["size"], 12);
+  EXPECT_EQ(s["barFont"]["bold"], true);
+  EXPECT_EQ(s["barFont"]["italic"], true);
+  EXPECT_EQ(s["barForeColor"], 255);
+  EXPECT_EQ(s["barFontColor"], 255);
+
+  // A system colour reference in the platform's hex form: button face.
+  const Json sys = state({"--type", "BAR39", "--set", "barBackColor=&H8000000F"});
+  EXPECT_EQ(sys["barBackColor"], -2147483633);
+  EXPECT_EQ(host::readBMP(file("s.bmp")).pixel(0, 0), 0xD4D0C8u);
+}
+
+// The real program, as a script would run it.
+class ProgramTest : public CliTest {
+ protected:
+  int shell(const std::string& args, const std::string& errFile) {
+    const char* bin = std::getenv("LSK_BIN_DIR");
+    if (!bin) return -1;
+    const std::string cmd = std::string(bin) + "/linovarx " + args + " 2>" + errFile;
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ProgramTest, ExitStatusesAndMessages) {
+  if (!std::getenv("LSK_BIN_DIR")) GTEST_SKIP() << "LSK_BIN_DIR not set (run through ctest)";
+  const std::string errFile = (fs::temp_directory_path() / ("lsk-cli-err-" + std::to_string(::getpid()))).string();
+  EXPECT_EQ(shell("render --type BAR39EXT --text Hi -o " + file("ok.bmp"), errFile), 0);
+  testsupport::DecodeOptions o;
+  o.formats = "Code39";
+  o.code39Extended = true;
+  EXPECT_EQ(testsupport::texts(testsupport::decodeZXing(host::readBMP(file("ok.bmp")), o)),
+            std::vector<std::string>{"HiX"});  // H, +, I: 17 + 41 + 18 = 76, 76 mod 43 = 33
+  fs::remove(file("ok.bmp"));
+
+  EXPECT_EQ(shell("render --type BAR39 -o " + file("no/x.bmp"), errFile), 1);
+  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found\n");
+  EXPECT_EQ(shell("render --type BAR39 --bogus -o " + file("x.bmp"), errFile), 2);
+  EXPECT_NE(slurp(errFile).find("usage: linovarx render"), std::string::npos);
+  fs::remove(errFile);
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
