@@ -7,6 +7,11 @@
 // Location: $KORVANE_CONFIG when set, else $XDG_CONFIG_HOME/korvane/korvane.ini
 // (XDG_CONFIG_HOME defaulting to ~/.config).
 //
+// The INI syntax is QSettings': a value holding a semicolon (which starts a
+// comment), a comma, a double quote or a backslash is written in double
+// quotes, with a backslash before each quote or backslash inside it, for
+// example password="ab;c\"d".
+//
 // Passwords: KORVANE_FTP_PASSWORD, KORVANE_SMTP_PASSWORD and
 // KORVANE_POP3_PASSWORD win over "<group>/password" in the file. A file that
 // holds any password and can be read by its group or by others is refused as

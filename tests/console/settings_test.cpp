@@ -68,6 +68,13 @@ TEST_F(SettingsFile, AReadableFileWithAPasswordIsRefused) {
   EXPECT_EQ(open.text("ftp/server"), "ftp.example.org");
 }
 
+TEST_F(SettingsFile, QuotedValuesKeepTheirSymbols) {
+  // Unquoted, ';' would start a comment and cut the password short.
+  Settings settings(write("[ftp]\npassword=\"ab;c\\\"d,e\\\\f\"\nuser=u\n", 0600));
+  EXPECT_EQ(settings.password("ftp"), "ab;c\"d,e\\f");
+  EXPECT_EQ(settings.text("ftp/user"), "u");
+}
+
 TEST_F(SettingsFile, TheEnvironmentWinsOverTheFile) {
   const std::string path = write("[ftp]\npassword=fromfile\n[smtp]\npassword=mail\n", 0600);
   ::setenv("KORVANE_FTP_PASSWORD", "fromenv", 1);
