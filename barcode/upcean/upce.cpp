@@ -97,7 +97,9 @@ void LinovarX::paintUPCE() {
   s_.barrightGuardStart = s_.currentX;
   paintGuard(*this, kUpceGuardColours, kUpceGuardWidths);
   s_.barsymbolEnd = s_.currentX;
-  s_.skippedCharacters += static_cast<i32>(code.size() - 12);  // beyond the check digit
+  // Characters beyond the check digit are ignored; with no data (no rule
+  // holds) nothing of the number is encoded at all.
+  s_.skippedCharacters += static_cast<i32>(r.data.empty() ? code.size() : code.size() - 12);
 
   paintSelectedAddOn(*this, myMid(r.data, 0, 2), myMid(r.data, 0, 5));
 }

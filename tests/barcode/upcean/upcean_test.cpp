@@ -81,6 +81,8 @@ TEST(UpceanSymbols, ModulesFromTheStandardsNumberSets) {
        kNormalGuard + zeros28 + kCentreGuard + zeros28 + kNormalGuard, 0},
       {"UPC-E number system 0", UPCE, u"04210000526", 0, u"042100005264", u"425261",
        kNormalGuard + digitsModules("425261", "EOEEOO") + kUpceGuard, kNormalGuard + zeros42 + kUpceGuard, 0},
+      {"UPC-E ignores characters after the check digit", UPCE, u"0421000052649", 0, u"0421000052649", u"425261",
+       kNormalGuard + digitsModules("425261", "EOEEOO") + kUpceGuard, kNormalGuard + zeros42 + kUpceGuard, 1},
       {"UPC-E number system 1", UPCE, u"04210000526", 1, u"042100005264", u"425261",
        kNormalGuard + digitsModules("425261", "OEOOEE") + kUpceGuard, kNormalGuard + zeros42 + kUpceGuard, 0},
   };
@@ -243,6 +245,7 @@ TEST(UpceCompression, NoRuleForNonDigitsDrawsTheGuardsOnly) {
   f.control.paintBarcode();
   EXPECT_EQ(f.barRow(9), kNormalGuard + kUpceGuard);
   EXPECT_EQ(f.state().displayText, u"012AB0000058");  // no data: the control shows barcode
+  EXPECT_EQ(f.state().skippedCharacters, 12);
 }
 
 TEST(UpceanWarnings, WhenBarUpceSystemDisagreesWithTheNumber) {
