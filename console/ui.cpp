@@ -6,6 +6,7 @@
 #include <QThread>
 #include <exception>
 
+#include "common/error.h"
 #include "console/error_handler.h"
 
 namespace korvane {
@@ -23,6 +24,8 @@ bool runGuarded(Ui& ui, const std::function<void()>& body) {
     return false;
   } catch (const std::exception&) {
     failure = failureOf(std::current_exception());
+  } catch (...) {  // nothing may escape into the toolkit's event loop
+    failure = {51, std::string(common::errorDescription(51))};
   }
   try {
     ui.messageBox(unhandledErrorText(failure.number, failure.description), kProgramTitle, Icon::critical);
