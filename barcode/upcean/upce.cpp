@@ -30,7 +30,7 @@ bool isOneOf(std::u16string_view s, std::initializer_list<std::u16string_view> s
 struct Suppressed {
   std::u16string data;
   std::size_t zerosFrom = 0, zerosTo = 0;  // positions (1-based) that must be 0
-  bool lastDigitFiveToNine = false;        // the manufacturer-ending rule
+  bool lastDigitFiveToNine = false;        // position 11 must be 5 to 9 (manufacturer not ending in 0)
 };
 
 // Zero-suppression: the rule is chosen by the end of the manufacturer number
