@@ -155,7 +155,7 @@ void LinovarX::printText() {
   const i32 type = s_.barType;
   const bool eanUpc = type == EAN8 || type == UPCA || type == UPCE || type == EAN13;
   if ((s_.barUPCEANSupplement2 || s_.barUPCEANSupplement5) && eanUpc)
-    centred(s_.barsupStart, s_.barsupEnd, add16(s_.bartopMargin, s_.barsuplementTopMargin) - 2, s_.supplementText);
+    centred(s_.barsupStart, s_.barsupEnd, sub16(add16(s_.bartopMargin, s_.barsuplementTopMargin), 2), s_.supplementText);
 
   const std::int64_t bottom = add16(add16(s_.barDrawHeight, s_.bartopMargin), 4);
   const std::u16string& t = s_.displayText;
@@ -170,7 +170,7 @@ void LinovarX::printText() {
     printAt(static_cast<std::int64_t>(s_.barleftMargin) - charWidth, bottom, piece(t, 1, 1));
     centred(s_.barleftGuardBar, s_.barcenterGuardStart, bottom, piece(t, 2, 6));
     centred(s_.barcenterGuardEnd, s_.barrightGuardStart, bottom, piece(t, 7, 11));
-    printAt(static_cast<std::int64_t>(s_.barsymbolEnd) + 3, bottom, piece(t, 12, 13));
+    printAt(add16(s_.barsymbolEnd, 3), bottom, piece(t, 12, 13));
   } else if (type == EAN8 && s_.barguardBars && t.size() >= 8) {
     centred(s_.barleftGuardBar, s_.barcenterGuardStart, bottom, piece(t, 1, 4));
     centred(s_.barcenterGuardEnd, s_.barrightGuardStart, bottom, piece(t, 5, 8));

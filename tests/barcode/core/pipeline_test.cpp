@@ -208,6 +208,22 @@ TEST_F(LayoutTest, CharacterWidthFallsBackToTextHeight) {
   EXPECT_EQ(layout(barcode::BAR39, u"AB"), (P{{47, 64, u"AB"}}));  // a failed measurement is ignored
 }
 
+TEST_F(LayoutTest, TextPositionsOverflowWithSix) {
+  guards(13, 57, 62, 106);
+  st().barsymbolEnd = 32766;
+  EXPECT_EQ(errorOf([&] { layout(barcode::UPCA, u"036000291452"); }), common::kOverflow);  // end + 3
+  st().barsymbolEnd = 110;
+  st().barleftMargin = -32768;
+  EXPECT_EQ(errorOf([&] { layout(barcode::BAR39, u"A"); }), common::kOverflow);  // the 16-bit span
+  st().barleftMargin = 10;
+  st().barDrawHeight = 32760;
+  EXPECT_EQ(errorOf([&] { layout(barcode::BAR39, u"A"); }), common::kOverflow);  // the bottom row
+  st().barDrawHeight = 50;
+  st().bartopMargin = -32767;
+  control.barUPCEANSupplement2(u"True");
+  EXPECT_EQ(errorOf([&] { layout(barcode::EAN8, u"96385074"); }), common::kOverflow);  // the add-on row
+}
+
 // The whole pipeline, with an encoder that paints nothing (barType 16).
 TEST_F(ControlTest, PaintWithoutEncoderPrintsTheTextAtTheLeftMargin) {
   surface.fixedWidth = 7;
