@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -126,12 +127,21 @@ Json parseText(std::string_view text, std::string_view source) {
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
-    // The parser's message reads "... parse error at line L, column C: REASON".
-    static const std::regex where(R"(at line (\d+), column (\d+): (.*)$)");
-    std::cmatch m;
-    if (std::regex_search(e.what(), m, where))
-      invalidFormat(source, "line " + m[1].str() + ", column " + m[2].str() + ": not valid JSON (" + m[3].str() + ")");
-    invalidFormat(source, "byte " + std::to_string(e.byte) + ": not valid JSON");
+    // e.byte is the 1-based offset of the last character read; the line and
+    // column follow from it (the parser's own column is lost when it looks
+    // past the end of a line).
+    const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 1 : e.byte, text.size() + 1);
+    const std::string_view before = text.substr(0, at - 1);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lastNewline = before.rfind('\n');
+    const std::size_t column = lastNewline == std::string_view::npos ? at : at - 1 - lastNewline;
+    // The parser's reason follows "... column C: " in its message.
+    std::string reason = e.what();
+    static const std::regex tail(R"(at line \d+, column \d+: (.*)$)");
+    std::smatch m;
+    if (std::regex_search(reason, m, tail)) reason = m[1].str();
+    invalidFormat(source, "line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON (" +
+                              reason + ")");
   }
 }
 

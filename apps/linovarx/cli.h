@@ -64,7 +64,8 @@ class Host {
   // target. Raises the run-time error of the failure.
   void write(const std::string& path, Format format, std::optional<std::pair<int, int>> size = {});
   // Paints to the steady state (EAN/UPC encoders complete `barcode` with its
-  // check digit on the first paint) without writing anything.
+  // check digit on the first paint, so the next one is the lasting picture)
+  // without writing anything.
   void settle();
   // Writes the control's properties to a JSON store file, atomically.
   void save(const std::string& path);

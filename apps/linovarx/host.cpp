@@ -177,8 +177,11 @@ void Host::apply(const Action& a) {
 }
 
 void Host::settle() {
+  // A paint changes nothing that the next paint reads unless the encoder
+  // completed `barcode`; only then is a second paint needed.
+  const std::u16string before = control_.barcode();
   control_.paintBarcode();
-  control_.paintBarcode();
+  if (control_.barcode() != before) control_.paintBarcode();
 }
 
 // Paints on the surface and returns the size that holds everything drawn,

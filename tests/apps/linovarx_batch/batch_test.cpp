@@ -1,0 +1,98 @@
+// linovarx batch: file names, failing lines, exit status, standard input.
+
+#include <string>
+#include <vector>
+
+#include "host/picture.h"
+#include "tests/apps/linovarx_batch/cli_fixture.h"
+
+namespace {
+
+using clitest::CliTest;
+using Strings = std::vector<std::string>;
+
+class Batch : public CliTest {};
+
+TEST_F(Batch, NamesCarryTheZeroPaddedLineNumberAndASafeText) {
+  // Ten lines, so {n} has two digits; a Windows line end and no final one.
+  spit(path("in.txt"), "A-1\nb c\nx/y\n\xC3\xA9t\xC3\xA9\n..\nDOT.OK_\n7\n8\n9\r\nTEN");
+  const auto r = run({"batch", "--type", "CODE128", "-i", path("in.txt"), "-o", path("{n}-{text}.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+  EXPECT_EQ(files(), (Strings{"01-A-1.png", "02-b_c.png", "03-x_y.png", "04-_t_.png", "05-__.png", "06-DOT.OK_.png",
+                              "07-7.png", "08-8.png", "09-9.png", "10-TEN.png", "in.txt"}));
+}
+
+TEST_F(Batch, AFailingLineIsReportedAndTheBatchGoesOn) {
+  // Line 3 is too long for 16-bit coordinates (error 6), line 5 is not UTF-8,
+  // line 4 is empty.
+  spit(path("in.txt"), "ONE\nTWO\n" + std::string(4000, 'X') + "\n\n\xFF\xFE\nSIX\n");
+  const auto r = run({"batch", "--type", "BAR39", "-i", path("in.txt"), "-o", path("{n}.bmp")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("linovarx: line 3: error 6: Overflow\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("linovarx: line 4: empty, skipped\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("linovarx: line 5: not valid UTF-8\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("linovarx: 2 of 6 lines failed\n"), std::string::npos) << r.err;
+  EXPECT_EQ(files(), (Strings{"1.bmp", "2.bmp", "6.bmp", "in.txt"}));
+  // Each line is drawn from the same settings: line 6 equals its own render.
+  ASSERT_EQ(run({"render", "--type", "BAR39", "--text", "SIX", "-o", path("alone.bmp")}).status, 0);
+  const host::Picture a = host::readBMP(path("6.bmp")), b = host::readBMP(path("alone.bmp"));
+  EXPECT_EQ(a.width(), b.width());
+  EXPECT_EQ(a.pixels(), b.pixels());
+}
+
+TEST_F(Batch, WarnsAboutLeftOutCharactersPerLine) {
+  spit(path("in.txt"), "OK\nlower\n");
+  const auto r = run({"batch", "--type", "BAR39", "-i", path("in.txt"), "-o", path("{n}.png")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "linovarx: line 2: warning: 5 characters of \"lower\" cannot be encoded in BAR39 and were left out\n");
+}
+
+TEST_F(Batch, BadCommandLinesAreUsageErrors) {
+  spit(path("in.txt"), "1\n");
+  struct Case {
+    Strings args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"-o", path("same.png")}, "needs {n} or {text}"},
+      {{"-o", path("{N}.png")}, "knows only {n} and {text}"},
+      {{"-o", path("{n}.gif")}, "unknown output format"},
+      {{"--text", "X", "-o", path("{n}.png")}, "--text is not for batch"},
+      {{"--set", "Xsize=wide", "-o", path("{n}.png")}, "bad value \"wide\" for Xsize"},
+  };
+  for (const auto& c : cases) {
+    Strings args{"batch", "-i", path("in.txt")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: linovarx batch"), std::string::npos) << r.err;
+  }
+  const auto missing = run({"batch", "-i", path("missing.txt"), "-o", path("{n}.png")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("error 53"), std::string::npos) << missing.err;
+  EXPECT_EQ(files(), Strings{"in.txt"});
+}
+
+TEST_F(Batch, ReadsStandardInputAndPadsToItsLineCount) {
+  std::string lines;
+  for (int i = 1; i <= 10; ++i) lines += std::to_string(i * 7) + "\n";
+  const auto r = exec({"batch", "--type", "CODE128", "--load", path("store.json"), "-i", "-", "-o", path("{n}.svg")},
+                      lines);
+  // No store yet: the whole batch fails before the first line.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("error 53"), std::string::npos) << r.err;
+
+  spit(path("store.json"), R"({"Xsize": 2, "barCode": "ignored: every line sets its own"})");
+  const auto ok = exec({"batch", "--type", "CODE128", "--load", path("store.json"), "-i", "-", "-o", path("{n}.svg")},
+                       lines);
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.err, "") << "no progress bar when stderr is not a terminal";
+  const auto names = files();
+  EXPECT_EQ(names.front(), "01.svg");
+  EXPECT_EQ(names[9], "10.svg");
+  EXPECT_NE(slurp(path("10.svg")).find("<svg"), std::string::npos);
+}
+
+}  // namespace

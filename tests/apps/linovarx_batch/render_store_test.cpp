@@ -1,0 +1,101 @@
+// linovarx render with property stores, the gallery, and the help texts.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "barcode/core/dispatch.h"
+#include "common/text.h"
+#include "tests/apps/linovarx_batch/cli_fixture.h"
+
+namespace {
+
+using clitest::CliTest;
+using Strings = std::vector<std::string>;
+
+class RenderStore : public CliTest {};
+
+TEST_F(RenderStore, SaveWritesTheSettingsAsPaintedAndLoadComesBeforeEverySet) {
+  const auto saved = run({"render", "--type", "EAN13", "--text", "590123412345", "--set", "Xsize=2", "--save",
+                          path("s.json"), "-o", path("a.png")});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const auto store = nlohmann::ordered_json::parse(slurp(path("s.json")));
+  EXPECT_EQ(store.size(), 29u);
+  EXPECT_EQ(store["barCode"], "5901234123457") << "the number completed by the paint";
+  EXPECT_EQ(store["barType"], 10);
+  EXPECT_TRUE(store["barFont"].is_object());
+
+  // --load is read first wherever it stands; the --set after it wins.
+  const auto loaded = run({"render", "--set", "Xsize=3", "--load", path("s.json"), "--state", "-o", path("b.png")});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  const auto state = nlohmann::ordered_json::parse(loaded.out);
+  EXPECT_EQ(state["Xsize"], 3);
+  EXPECT_EQ(state["barType"], 10);
+  EXPECT_EQ(state["barcode"], "5901234123457");
+}
+
+TEST_F(RenderStore, ABadStoreEndsTheCommandWithItsPathAndWritesNothing) {
+  spit(path("bad.json"), "{\n  \"Xsize\": 2,\n  \"barType\" 10\n}\n");
+  const auto r = run({"render", "--load", path("bad.json"), "--save", path("out.json"), "-o", path("a.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("linovarx: error 321: " + path("bad.json") + ": line 3, column 14: not valid JSON"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(files(), Strings{"bad.json"});
+
+  // Wrong types inside a valid store skip their keys only.
+  spit(path("types.json"), R"({"Xsize": "two", "barType": "BAR39", "barCode": "KEPT"})");
+  const auto t = run({"render", "--load", path("types.json"), "--state", "-o", path("t.png")});
+  ASSERT_EQ(t.status, 0) << t.err;
+  const auto state = nlohmann::ordered_json::parse(t.out);
+  EXPECT_EQ(state["Xsize"], 1);
+  EXPECT_EQ(state["barType"], 13);
+  EXPECT_EQ(state["barcode"], "KEPT");
+
+  const auto unsaved = run({"render", "--save", path("no/such/dir/s.json"), "-o", path("c.png")});
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_NE(unsaved.err.find("error 76"), std::string::npos) << unsaved.err;
+}
+
+TEST_F(RenderStore, GalleryDrawsEverySymbologyWithItsCheckOnAndOff) {
+  const auto r = run({"gallery", "-o", path("gallery")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string index = slurp(path("gallery/index.html"));
+  const auto names = files("gallery");
+  for (const auto& e : barcode::findMember("barType")->enums) {
+    std::string stem = common::toUtf8(e.name);
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& s : {stem, stem + "-nocheck"}) {
+      for (const char* ext : {".bmp", ".png", ".svg"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), s + ext)) << s + ext;
+      EXPECT_NE(index.find("src=\"" + s + ".png\""), std::string::npos) << s;
+    }
+  }
+  for (const char* shown : {"barUPCEANSupplement5=True", "bartextOnTop=True", "barForeColor=", "Xsize=4"})
+    EXPECT_NE(index.find(shown), std::string::npos) << shown;
+  // Every file the page names is there.
+  for (std::size_t at = index.find("src=\""); at != std::string::npos; at = index.find("src=\"", at + 1)) {
+    const std::string file = index.substr(at + 5, index.find('"', at + 5) - at - 5);
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), file)) << file;
+  }
+}
+
+TEST_F(RenderStore, HelpListsEveryPropertyAndEnumerator) {
+  for (const Strings& args : {Strings{"--help"}, Strings{"help", "render"}, Strings{"batch", "--help"}}) {
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    for (const auto& m : barcode::members()) {
+      if (m.kind != barcode::Member::Kind::Property) continue;
+      EXPECT_NE(r.out.find("  " + std::string(m.name) + " "), std::string::npos) << m.name;
+      for (const auto& e : m.enums)
+        EXPECT_NE(r.out.find(" " + common::toUtf8(e.name) + "=" + std::to_string(e.value)), std::string::npos)
+            << common::toUtf8(e.name);
+    }
+  }
+  EXPECT_NE(run({"gallery", "--help"}).out.find("usage: linovarx gallery -o DIR"), std::string::npos);
+  const auto unknown = run({"paint"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown command \"paint\""), std::string::npos);
+}
+
+}  // namespace
