@@ -36,9 +36,18 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // The encoders hand over a few bytes at a time: collect them and write in
+  // large blocks, not one system call per pixel.
   void write(const void* data, std::size_t n) {
     if (err_) return;
-    const auto* p = static_cast<const char*>(data);
+    buffer_.append(static_cast<const char*>(data), n);
+    if (buffer_.size() >= 65536) flush();
+  }
+
+  void flush() {
+    if (err_) return;
+    const char* p = buffer_.data();
+    std::size_t n = buffer_.size();
     while (n > 0) {
       const ssize_t w = ::write(fd_, p, n);
       if (w < 0) {
@@ -49,9 +58,11 @@ class AtomicFile {
       p += w;
       n -= static_cast<std::size_t>(w);
     }
+    buffer_.clear();
   }
 
   void commit() {
+    flush();
     if (err_) common::raiseFromErrno(err_, path_);
     // mkstemp creates the file 0600; give it the usual mode for a new file.
     const mode_t mask = ::umask(0);
@@ -76,6 +87,7 @@ class AtomicFile {
   int fd_ = -1;
   int err_ = 0;
   bool committed_ = false;
+  std::string buffer_;
 };
 
 std::vector<unsigned char> rgbBytes(const Picture& p) {
