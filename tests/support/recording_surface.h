@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/cairo/cairo_surface.h"
@@ -25,6 +26,7 @@ class RecordingSurface final : public host::DrawingSurface {
   std::vector<Printed> prints;
   int clears = 0;
   int refreshes = 0;
+  std::vector<std::pair<int, int>> resizes;  // (width, height) of each resize, in order
 
   // Fixed results for textWidth / textHeight; failWidth makes textWidth raise.
   std::optional<double> fixedWidth, fixedHeight;
@@ -84,7 +86,10 @@ class RecordingSurface final : public host::DrawingSurface {
   host::Picture image() const override { return inner_.image(); }
   int pixelWidth() const override { return inner_.pixelWidth(); }
   int pixelHeight() const override { return inner_.pixelHeight(); }
-  void resize(int w, int h) override { inner_.resize(w, h); }
+  void resize(int w, int h) override {
+    resizes.emplace_back(w, h);
+    inner_.resize(w, h);
+  }
   int left() const override { return inner_.left(); }
   int top() const override { return inner_.top(); }
   void move(int l, int t) override { inner_.move(l, t); }

@@ -172,6 +172,8 @@ TEST_F(ControlTest, FailingRefreshFailsTheSetterAfterStoring) {
 
 TEST_F(ControlTest, SetSizeSetsTheOuterSize) {
   control.setSize(321, 77);
+  // Height first, then width.
+  EXPECT_EQ(surface.resizes, (std::vector<std::pair<int, int>>{{200, 77}, {321, 77}}));
   EXPECT_EQ(surface.pixelWidth(), 321);
   EXPECT_EQ(surface.pixelHeight(), 77);
   EXPECT_EQ(surface.refreshes, 0);
