@@ -1,0 +1,119 @@
+#pragma once
+// A QWidget hosting the chart control. The control draws on two child boxes,
+// picGraph and picLegend, each a cairo image that keeps its drawing; a paint
+// event only shows those images at the boxes' places, so the chart is drawn
+// once per Graph_It and never because the window repainted. A resize gives
+// the control's own surface the widget's size and lets the control lay the
+// boxes out and draw; a drawing that raises a run-time error keeps what was
+// drawn and is reported once through Qt's message log.
+
+#include <QWidget>
+#include <memory>
+
+#include "chart/stelo.h"
+#include "host/cairo/cairo_surface.h"
+#include "host/qt/qt_container.h"
+
+namespace host::qt {
+
+// A drawing box of the chart: a cairo raster surface that tells its widget
+// when its picture, place, size or visibility changed, so the screen shows
+// every drawing without the control asking for a repaint.
+class ChartBox final : public host::DrawingSurface {
+ public:
+  ChartBox(int widthPx, int heightPx, std::function<void()> changed);
+
+  host::CairoSurface& cairo() { return inner_; }
+  const host::CairoSurface& cairo() const { return inner_; }
+
+  void setScaleMode(ScaleMode mode) override { inner_.setScaleMode(mode); }
+  ScaleMode scaleMode() const override { return inner_.scaleMode(); }
+  void setUserScale(double l, double t, double r, double b) override { inner_.setUserScale(l, t, r, b); }
+  double scaleWidth() const override { return inner_.scaleWidth(); }
+  double scaleHeight() const override { return inner_.scaleHeight(); }
+
+  void clear() override;
+  void filledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  void line(double x1, double y1, double x2, double y2, Colour colour) override;
+  void setFillColour(Colour colour) override { inner_.setFillColour(colour); }
+  void setFillSolid(bool solid) override { inner_.setFillSolid(solid); }
+  void circleSector(double cx, double cy, double radius, Colour outline, double start, double end) override;
+
+  void setCurrentX(double x) override { inner_.setCurrentX(x); }
+  void setCurrentY(double y) override { inner_.setCurrentY(y); }
+  double currentX() const override { return inner_.currentX(); }
+  double currentY() const override { return inner_.currentY(); }
+  void setTextTransparent(bool transparent) override { inner_.setTextTransparent(transparent); }
+  void setTextColour(Colour colour) override { inner_.setTextColour(colour); }
+  void print(std::u16string_view text) override;
+  double textWidth(std::u16string_view text) override { return inner_.textWidth(text); }
+  double textHeight(std::u16string_view text) override { return inner_.textHeight(text); }
+
+  common::FontRef font() const override { return inner_.font(); }
+  void setFont(common::FontRef font) override { inner_.setFont(std::move(font)); }
+  Colour backColour() const override { return inner_.backColour(); }
+  void setBackColour(Colour colour) override { inner_.setBackColour(colour); }
+  Colour foreColour() const override { return inner_.foreColour(); }
+  void setForeColour(Colour colour) override { inner_.setForeColour(colour); }
+
+  // The box shows its own picture: a refresh only asks the widget to show it.
+  void refresh() override { changed_(); }
+
+  void setPersistentImage(bool on) override { inner_.setPersistentImage(on); }
+  bool persistentImage() const override { return inner_.persistentImage(); }
+  Picture image() const override { return inner_.image(); }
+
+  int pixelWidth() const override { return inner_.pixelWidth(); }
+  int pixelHeight() const override { return inner_.pixelHeight(); }
+  void resize(int widthPx, int heightPx) override;
+  int left() const override { return inner_.left(); }
+  int top() const override { return inner_.top(); }
+  void move(int leftPx, int topPx) override;
+  bool visible() const override { return inner_.visible(); }
+  void setVisible(bool on) override;
+
+  // Times the picture was drawn on (clear, boxes, lines, sectors, text).
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  void drew();
+
+  host::CairoSurface inner_;
+  std::function<void()> changed_;
+  int drawCalls_ = 0;
+};
+
+class ChartWidget : public QWidget {
+  Q_OBJECT
+ public:
+  // Maps to the core: control() is the Stelo object; self() its own surface
+  // (the control's outer size, and the font that measures the scale text);
+  // picGraph() and picLegend() its two boxes.
+  explicit ChartWidget(QtContainer& container, QWidget* parent = nullptr);
+  ~ChartWidget() override;
+
+  chart::Stelo& control() { return *control_; }
+  host::CairoSurface& self() { return *self_; }
+  ChartBox& picGraph() { return *graph_; }
+  ChartBox& picLegend() { return *legend_; }
+  QtContainer& container() { return container_; }
+  // Number of resizes whose layout or drawing ended with a run-time error.
+  int failedDraws() const { return failedDraws_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QtContainer& container_;
+  std::unique_ptr<host::CairoSurface> self_;
+  std::unique_ptr<ChartBox> graph_;
+  std::unique_ptr<ChartBox> legend_;
+  std::unique_ptr<chart::Stelo> control_;
+  int failedDraws_ = 0;
+  int lastReported_ = 0;  // error number last written to the log
+};
+
+}  // namespace host::qt
