@@ -61,8 +61,9 @@ std::vector<Decoded> decodeZXing(const host::Picture& picture, const DecodeOptio
 std::vector<Decoded> decodeZBar(const host::Picture& picture, const DecodeOptions& options) {
   const GreyImage image = prepare(picture, options);
   if (image.width == 0 || image.height == 0) return {};
+  // zbar's own defaults: every linear symbology on, ISBN and the add-ons off
+  // (enabling all would report an EAN-13 starting 978 as ISBN-13).
   zbar::ImageScanner scanner;
-  scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
   if (options.addOns) {
     scanner.set_config(zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1);
     scanner.set_config(zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1);
