@@ -217,18 +217,18 @@ std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
 }
 
 // K:VALUE[:COLOUR[:LABEL]]; the label is the rest of the text, colons included.
-ColumnData parseColumn(const std::string& spec) {
-  const std::string where = "--column " + spec + ": ";
+ColumnData parseColumn(const std::string& arg) {
+  const std::string where = "--column " + arg + ": ";
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (parts.size() < 3) {
-    const auto colon = spec.find(':', start);
+    const auto colon = arg.find(':', start);
     if (colon == std::string::npos) break;
-    parts.push_back(spec.substr(start, colon - start));
+    parts.push_back(arg.substr(start, colon - start));
     start = colon + 1;
   }
-  parts.push_back(spec.substr(start));
-  if (parts.size() < 2) throw UsageError("--column takes K:VALUE[:COLOUR[:LABEL]], got \"" + spec + "\"");
+  parts.push_back(arg.substr(start));
+  if (parts.size() < 2) throw UsageError("--column takes K:VALUE[:COLOUR[:LABEL]], got \"" + arg + "\"");
   long long k = 0;
   if (!parseInt(parts[0], k) || k < 1 || k > chart::kMaxColumns)
     throw UsageError(where + "the column number must be 1 to " + std::to_string(chart::kMaxColumns));
@@ -353,7 +353,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*
   std::vector<ColumnData> columns;
   try {
     o = parse(args);
-    for (const auto& spec : o.columns) columns.push_back(parseColumn(spec));
+    for (const auto& arg : o.columns) columns.push_back(parseColumn(arg));
   } catch (const UsageError& e) {
     err << "stelo: " << e.what() << "\n" << kUsage;
     return 2;
