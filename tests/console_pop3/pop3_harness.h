@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -64,14 +65,15 @@ struct Console {
 
   korvane::ServiceContext context() { return {ui, *settings, *window, errors}; }
 
-  // Clicks a service button the way the window does: inside runGuarded.
+  // Clicks the window's (hidden) button, which runs its handler inside
+  // runGuarded as a real click does. False once the program is ending.
   bool click(const char* button) {
-    const auto handler = korvane::findService(button);
-    EXPECT_NE(handler, nullptr) << button;
-    if (!handler) return false;
-    auto c = context();
-    return korvane::runGuarded(ui, [&] { handler(c); });
+    QPushButton* b = window->button(button);
+    EXPECT_NE(b, nullptr) << button;
+    if (b) b->click();
+    return !ui.ended;
   }
+
 };
 
 inline std::string pop3Ini(int port, const std::string& user, const std::string& password, int timeout = 10) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -58,13 +59,15 @@ struct Console {
     window = std::make_unique<korvane::BaseKORV>(ui, *settings, errors);
   }
 
+  // Clicks the window's (hidden) button, which runs its handler inside
+  // runGuarded as a real click does. False once the program is ending.
   bool click(const char* button) {
-    const auto handler = korvane::findService(button);
-    EXPECT_NE(handler, nullptr) << button;
-    if (!handler) return false;
-    korvane::ServiceContext c{ui, *settings, *window, errors};
-    return korvane::runGuarded(ui, [&] { handler(c); });
+    QPushButton* b = window->button(button);
+    EXPECT_NE(b, nullptr) << button;
+    if (b) b->click();
+    return !ui.ended;
   }
+
 
   // The two numbers at the end of the completion box, or {-1, -1}.
   std::pair<int, int> positions() const {
