@@ -26,10 +26,7 @@ void checkPort(int port) {
 SocketControl::SocketControl(QObject* parent) : QObject(parent) {}
 
 SocketControl::~SocketControl() {
-  if (socket_) {
-    socket_->abort();
-    socket_.release()->deleteLater();
-  }
+  if (socket_) socket_->abort();
 }
 
 int SocketControl::state() const {
@@ -65,10 +62,14 @@ void SocketControl::setProtocol(int protocol) {
 void SocketControl::makeSocket() {
   socket_ = std::make_unique<QTcpSocket>();
   QTcpSocket* s = socket_.get();
-  // State bookkeeping is immediate; the user-visible events are queued on the
-  // socket, so they die with it when close() drops the connection.
-  QObject::connect(s, &QTcpSocket::disconnected, s, [this] { peerClosed_ = true; });
-  QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError e) {
+  // State bookkeeping is immediate; the user-visible events are queued, and
+  // each remembers the connection it belongs to, so an event still queued
+  // when close() dropped that connection never reaches the handlers.
+  const unsigned gen = ++generation_;
+  auto current = [this, gen] { return gen == generation_; };
+  QObject::connect(s, &QTcpSocket::disconnected, s, [this, current] { if (current()) peerClosed_ = true; });
+  QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s, current](QAbstractSocket::SocketError e) {
+    if (!current()) return;
     if (e == QAbstractSocket::RemoteHostClosedError) {
       peerClosed_ = true;
       return;
@@ -76,12 +77,13 @@ void SocketControl::makeSocket() {
     failed_ = true;
     lastError_ = s->errorString();
     QMetaObject::invokeMethod(
-        s, [this, e, text = lastError_] { if (onError) onError(errorNumberFor(e), text); },
+        s, [this, e, current, text = lastError_] { if (current() && onError) onError(errorNumberFor(e), text); },
         Qt::QueuedConnection);
   });
-  QObject::connect(s, &QTcpSocket::connected, s, [this] { if (onConnect) onConnect(); },
+  QObject::connect(s, &QTcpSocket::connected, s, [this, current] { if (current() && onConnect) onConnect(); },
                    Qt::QueuedConnection);
-  QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+  QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, current] {
+    if (!current()) return;
     // Several notifications can be queued for one batch of bytes; the first
     // handler takes them all, so the later ones have nothing to announce.
     const qint64 n = s->bytesAvailable();
@@ -102,13 +104,15 @@ void SocketControl::connect() {
 }
 
 void SocketControl::close() {
+  ++generation_;
+  if (socket_) {
+    socket_->abort();
+    // The socket may be the receiver of the event being delivered right now.
+    socket_.release()->deleteLater();
+  }
   failed_ = false;
   peerClosed_ = false;
   lastError_.clear();
-  if (!socket_) return;
-  socket_->abort();
-  // The socket may be the receiver of the event being delivered right now.
-  socket_.release()->deleteLater();
 }
 
 void SocketControl::sendData(const QString& text) {

@@ -92,6 +92,7 @@ class SocketControl : public QObject {
   int protocol_ = kTcp;
   bool failed_ = false;      // state 9 until close()
   bool peerClosed_ = false;  // state 8 until close()
+  unsigned generation_ = 0;  // which connection the queued events belong to
   QString lastError_;
 };
 
