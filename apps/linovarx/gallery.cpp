@@ -42,7 +42,7 @@ const std::map<std::string, Sample, std::less<>> kSamples = {
     {"CODE93", {"CODE 93", "CODE 93"}},
     {"EAN13", {"590123412345", "5901234123457"}},
     {"EAN8", {"9638507", "96385074"}},
-    {"UPCE", {"04210000526", "042100005264"}},
+    {"UPCE", {"14210000526", "142100005261"}},  // number system 1, as barUPCESytem starts
     {"CODE128", {"Code 128", "Code 128"}},
     {"CODE93EXT", {"Code 93 ext", "Code 93 ext"}},
     {"POSTNET", {"12345", "12345"}},
@@ -86,21 +86,24 @@ std::vector<Entry> entries() {
     a.insert(a.end(), more);
     return a;
   };
+  // Add-ons get the 7 to 12 module gap readers expect (9 modules here).
+  const Action gap = set("barsupSeparation", "18");
   add("ean13-addon2", "EAN-13 with the 2-digit add-on 12",
-      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "12")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "12")}));
   add("ean13-addon5", "EAN-13 with the 5-digit add-on 24695",
-      with(sym("EAN13"), {set("barUPCEANSupplement5", "True"), set("barsupplement", "24695")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement5", "True"), gap, set("barsupplement", "24695")}));
   add("upca-addon5", "UPC-A with the 5-digit add-on 52495",
-      with(sym("UPCA"), {set("barUPCEANSupplement5", "True"), set("barsupplement", "52495")}));
+      with(sym("UPCA"), {set("barUPCEANSupplement5", "True"), gap, set("barsupplement", "52495")}));
   add("ean8-addon2", "EAN-8 with the 2-digit add-on 34",
-      with(sym("EAN8"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "34")}));
-  add("upce-addon2", "UPC-E with the 2-digit add-on from its own digits", with(sym("UPCE"), {set("barUPCEANSupplement2", "True")}));
+      with(sym("EAN8"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "34")}));
+  add("upce-addon2", "UPC-E with the 2-digit add-on from its own digits", with(sym("UPCE"), {set("barUPCEANSupplement2", "True"), gap}));
   add("ean13-addon2-lowered", "EAN-13 add-on with barsupHeight 0: its text below the add-on bars",
-      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "15"), set("barsupHeight", "0")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "15"), set("barsupHeight", "0")}));
   add("ean13-plain-text", "EAN-13 with barguardBars off: the text centred in one piece",
       with(sym("EAN13"), {set("barguardBars", "False")}));
   add("upca-plain-text", "UPC-A with barguardBars off", with(sym("UPCA"), {set("barguardBars", "False")}));
-  add("upce-system0", "UPC-E in number system 0", with(sym("UPCE"), {set("barUPCESytem", "cSystem0")}));
+  add("upce-system0", "UPC-E in number system 0",
+      with(sym("UPCE"), {set("barUPCESytem", "cSystem0"), {Action::Text, "barcode", "04210000526"}}));
   add("code128-no-text", "Code 128 without its text", with(sym("CODE128"), {set("bardrawText", "False")}));
   add("code39-text-on-top", "Code 39 with the text on top", with(sym("BAR39"), {set("bartextOnTop", "True")}));
   add("code128-text-on-top", "Code 128 with the text on top", with(sym("CODE128"), {set("bartextOnTop", "True")}));
