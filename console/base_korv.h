@@ -68,6 +68,9 @@ class BaseKORV : public QWidget {
   // with the window as its parent and found again by name afterwards.
   template <class T>
   T& serviceObject(const QString& name) {
+    // findChild matches by meta-object: without Q_OBJECT a class would match
+    // any child of a base class with that name, such as a placeholder widget.
+    static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "service objects must declare Q_OBJECT");
     if (auto* existing = findChild<T*>(name, Qt::FindDirectChildrenOnly)) return *existing;
     auto* made = new T(this);
     made->setObjectName(name);
