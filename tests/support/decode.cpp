@@ -61,13 +61,15 @@ std::vector<Decoded> decodeZXing(const host::Picture& picture, const DecodeOptio
 std::vector<Decoded> decodeZBar(const host::Picture& picture, const DecodeOptions& options) {
   const GreyImage image = prepare(picture, options);
   if (image.width == 0 || image.height == 0) return {};
-  // zbar's own defaults: every linear symbology on, ISBN and the add-ons off
-  // (enabling all would report an EAN-13 starting 978 as ISBN-13).
+  // Every symbology, so UPC-A reads as UPC-A and an add-on comes joined to
+  // its main symbol; but not ISBN, which would report an EAN-13 starting 978
+  // under another name, and add-ons only when asked.
   zbar::ImageScanner scanner;
-  if (options.addOns) {
-    scanner.set_config(zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, 1);
-    scanner.set_config(zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, 1);
-  }
+  scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+  scanner.set_config(zbar::ZBAR_ISBN10, zbar::ZBAR_CFG_ENABLE, 0);
+  scanner.set_config(zbar::ZBAR_ISBN13, zbar::ZBAR_CFG_ENABLE, 0);
+  scanner.set_config(zbar::ZBAR_EAN2, zbar::ZBAR_CFG_ENABLE, options.addOns ? 1 : 0);
+  scanner.set_config(zbar::ZBAR_EAN5, zbar::ZBAR_CFG_ENABLE, options.addOns ? 1 : 0);
   zbar::Image zimage(static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), "Y800",
                      image.data.data(), image.data.size());
   scanner.scan(zimage);
