@@ -90,7 +90,12 @@ QSize ChartWidget::sizeHint() const {
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {
-  self_->resize(std::max(event->size().width(), 1), std::max(event->size().height(), 1));
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void ChartWidget::relayout() {
+  self_->resize(std::max(width(), 1), std::max(height(), 1));
   try {
     control_->onResize();
     lastReported_ = 0;
@@ -102,7 +107,6 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
       lastReported_ = e.number();
     }
   }
-  QWidget::resizeEvent(event);
   update();
 }
 

@@ -97,8 +97,12 @@ class ChartWidget : public QWidget {
   ChartBox& picGraph() { return *graph_; }
   ChartBox& picLegend() { return *legend_; }
   QtContainer& container() { return container_; }
-  // Number of resizes whose layout or drawing ended with a run-time error.
+  // Number of layouts whose drawing ended with a run-time error.
   int failedDraws() const { return failedDraws_; }
+  // What a resize does: the control lays its boxes out for the widget's size
+  // and draws. Hosts call it after reading saved properties into a control
+  // whose size did not change.
+  void relayout();
 
   QSize sizeHint() const override;
 

@@ -1,0 +1,239 @@
+#include "apps/designer/hosted_control.h"
+
+#include <QStringList>
+#include <exception>
+
+#include "barcode/core/dispatch.h"
+#include "chart/dispatch.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "host/qt/barcode_widget.h"
+#include "host/qt/chart_widget.h"
+
+namespace designer {
+
+using common::Variant;
+using K = Variant::Kind;
+
+namespace {
+
+QString fromU16(const std::u16string& s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::u16string toU16(const QString& s) {
+  return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
+
+bool isColourName(std::string_view name) {
+  return name.find("Color") != std::string_view::npos || name.find("Colour") != std::string_view::npos;
+}
+
+template <class Members>
+std::vector<PropertyInfo> propertiesOf(const Members& members) {
+  std::vector<PropertyInfo> out;
+  for (const auto& m : members) {
+    if (m.kind != std::decay_t<decltype(m)>::Kind::Property) continue;
+    PropertyInfo p{std::string(m.name), m.type, {}, isColourName(m.name) && m.type == K::I32};
+    for (const auto& e : m.enums) p.enums.emplace_back(std::u16string(e.name), e.value);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+// Reads a key of the designer's own, or nothing when it is absent or holds a
+// value of no use.
+template <class Fn>
+void readOwn(host::JsonStore& store, const char* key, Fn&& use) {
+  if (!store.contains(key)) return;
+  try {
+    use(store.read(key, Variant()));
+  } catch (const std::exception&) {
+    // Skipped, as the controls skip a value that does not convert.
+  }
+}
+
+class BarcodeControl final : public HostedControl {
+ public:
+  BarcodeControl(host::qt::QtContainer& container, QWidget* form)
+      : HostedControl(new host::qt::BarcodeWidget(container, form)),
+        w_(static_cast<host::qt::BarcodeWidget&>(widget())) {
+    w_.resize(260, 120);
+  }
+  const char* controlClass() const override { return kBarcodeClass; }
+  const std::vector<PropertyInfo>& properties() const override {
+    static const std::vector<PropertyInfo> props = propertiesOf(barcode::members());
+    return props;
+  }
+  Variant get(std::string_view p) override { return barcode::getProperty(w_.control(), p); }
+  void set(std::string_view p, const Variant& v) override { barcode::setProperty(w_.control(), p, v); }
+  std::vector<std::string> methods() const override { return {}; }
+  void call(std::string_view) override { common::raise(common::kNotSupported); }
+  void initNew() override {}  // creation set everything
+
+  void load(host::JsonStore& store) override {
+    auto& c = w_.control();
+    c.readProperties(store);
+    readOwn(store, "designer.barsupplement", [&](const Variant& v) { c.barsupplement(v.toText()); });
+    readOwn(store, "designer.standAlone", [&](const Variant& v) { c.standAlone(v.toBool()); });
+    loadGeometry(store);
+  }
+
+ protected:
+  void saveOwn(host::JsonStore& store) override {
+    auto& c = w_.control();
+    c.writeProperties(store);
+    if (!c.barsupplement().empty()) store.write("designer.barsupplement", Variant(c.barsupplement()));
+    if (c.standAlone()) store.write("designer.standAlone", Variant(true));
+  }
+
+ private:
+  host::qt::BarcodeWidget& w_;
+};
+
+class ChartControl final : public HostedControl {
+ public:
+  ChartControl(host::qt::QtContainer& container, QWidget* form)
+      : HostedControl(new host::qt::ChartWidget(container, form)), w_(static_cast<host::qt::ChartWidget&>(widget())) {}
+  const char* controlClass() const override { return kChartClass; }
+  const std::vector<PropertyInfo>& properties() const override {
+    static const std::vector<PropertyInfo> props = propertiesOf(chart::members());
+    return props;
+  }
+  Variant get(std::string_view p) override { return chart::getProperty(w_.control(), p); }
+  void set(std::string_view p, const Variant& v) override { chart::setProperty(w_.control(), p, v); }
+  std::vector<std::string> methods() const override { return {"Graph_It", "Refresh", "About"}; }
+  void call(std::string_view m) override { chart::callMethod(w_.control(), m); }
+  void initNew() override { w_.control().initProperties(); }
+
+  void load(host::JsonStore& store) override {
+    auto& c = w_.control();
+    // The columns first, through the setters, as a host feeds them; then the
+    // control's own keys put Columns, CurrentColumn and the last values back.
+    bool any = false;
+    for (int k = 1; k <= chart::kMaxColumns; ++k) {
+      const std::string base = "designer.Column" + std::to_string(k) + ".";
+      const std::string keys[] = {base + "Value", base + "BarColour", base + "LegendLabel"};
+      if (!store.contains(keys[0]) && !store.contains(keys[1]) && !store.contains(keys[2])) continue;
+      if (!any) c.Columns(chart::kMaxColumns);
+      any = true;
+      c.CurrentColumn(static_cast<chart::i16>(k));
+      readOwn(store, keys[0].c_str(), [&](const Variant& v) { c.Value(v.toI32()); });
+      readOwn(store, keys[1].c_str(), [&](const Variant& v) { c.BarColour(v.toI32()); });
+      readOwn(store, keys[2].c_str(), [&](const Variant& v) { c.LegendLabel(v.toText()); });
+    }
+    c.readProperties(store);
+    loadGeometry(store);
+    w_.relayout();
+  }
+
+ protected:
+  void saveOwn(host::JsonStore& store) override {
+    auto& c = w_.control();
+    c.writeProperties(store);
+    const auto& s = c.state();
+    for (int k = 1; k <= chart::kMaxColumns; ++k) {
+      const auto i = static_cast<std::size_t>(k - 1);
+      const std::string base = "designer.Column" + std::to_string(k) + ".";
+      if (s.columnValues[i] != 0) store.write(base + "Value", Variant(s.columnValues[i]));
+      if (s.columnColours[i] != 0) store.write(base + "BarColour", Variant(s.columnColours[i]));
+      if (!s.columnLabels[i].empty()) store.write(base + "LegendLabel", Variant(s.columnLabels[i]));
+    }
+  }
+
+ private:
+  host::qt::ChartWidget& w_;
+};
+
+common::FontRef parseFont(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(':'));
+  auto font = std::make_shared<common::Font>();
+  font->name = parts.value(0).trimmed().toStdString();
+  if (font->name.empty()) common::raise(common::kTypeMismatch, "a font needs a family name");
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const QString part = parts[i].trimmed().toLower();
+    bool ok = false;
+    const double size = part.toDouble(&ok);
+    if (ok) {
+      if (!(size > 0 && size < 1000)) common::raise(common::kInvalidArgument, "font size out of range");
+      font->size = size;
+    } else if (part == "bold") {
+      font->bold = true;
+      font->weight = 700;
+    } else if (part == "italic") {
+      font->italic = true;
+    } else if (part == "underline") {
+      font->underline = true;
+    } else if (part == "strikethrough") {
+      font->strikethrough = true;
+    } else if (!part.isEmpty()) {
+      common::raise(common::kTypeMismatch, "unknown font style \"" + part.toStdString() + "\"");
+    }
+  }
+  return font;
+}
+
+}  // namespace
+
+HostedControl::~HostedControl() { delete widget_; }
+
+void HostedControl::save(host::JsonStore& store) {
+  saveOwn(store);
+  saveGeometry(store);
+}
+
+void HostedControl::saveGeometry(host::JsonStore& store) {
+  const QRect g = widget_->geometry();
+  store.write("Left", Variant(static_cast<common::i32>(g.x())));
+  store.write("Top", Variant(static_cast<common::i32>(g.y())));
+  store.write("Width", Variant(static_cast<common::i32>(g.width())));
+  store.write("Height", Variant(static_cast<common::i32>(g.height())));
+}
+
+void HostedControl::loadGeometry(host::JsonStore& store) {
+  QRect g = widget_->geometry();
+  readOwn(store, "Left", [&](const Variant& v) { g.moveLeft(v.toI32()); });
+  readOwn(store, "Top", [&](const Variant& v) { g.moveTop(v.toI32()); });
+  readOwn(store, "Width", [&](const Variant& v) { g.setWidth(std::clamp(v.toI32(), 1, 4000)); });
+  readOwn(store, "Height", [&](const Variant& v) { g.setHeight(std::clamp(v.toI32(), 1, 4000)); });
+  widget_->setGeometry(g);
+}
+
+QString HostedControl::display(const PropertyInfo& p) {
+  const Variant v = get(p.name);
+  if (p.type == K::Font) {
+    const auto f = v.toFont();
+    if (!f) return {};
+    QString s = QString::fromStdString(f->name) + QLatin1Char(':') + fromU16(common::formatNumber(f->size));
+    if (f->bold) s += QStringLiteral(":bold");
+    if (f->italic) s += QStringLiteral(":italic");
+    if (f->underline) s += QStringLiteral(":underline");
+    if (f->strikethrough) s += QStringLiteral(":strikethrough");
+    return s;
+  }
+  if (!p.enums.empty()) {
+    const int n = v.toI32();
+    for (const auto& [name, value] : p.enums)
+      if (value == n) return fromU16(name);
+  }
+  if (p.colour) return QStringLiteral("&H%1&").arg(static_cast<quint32>(v.toI32()), 8, 16, QLatin1Char('0')).toUpper();
+  if (p.type == K::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  return QString::fromStdString(v.display());
+}
+
+Variant HostedControl::parse(const PropertyInfo& p, const QString& text) {
+  if (p.type == K::Font) return Variant(parseFont(text));
+  QString t = text.trimmed();
+  // Colours are shown as &H00BBGGRR&; the number itself has no closing '&'.
+  if (t.size() > 3 && t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive) && t.endsWith(QLatin1Char('&')))
+    t.chop(1);
+  return Variant(toU16(t));
+}
+
+std::unique_ptr<HostedControl> makeControl(std::string_view controlClass, host::qt::QtContainer& container,
+                                           QWidget* form) {
+  if (controlClass == kBarcodeClass) return std::make_unique<BarcodeControl>(container, form);
+  if (controlClass == kChartClass) return std::make_unique<ChartControl>(container, form);
+  return nullptr;
+}
+
+}  // namespace designer
