@@ -23,7 +23,8 @@ constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
 constexpr std::string_view kSharedOptions =
     "  --load STORE   read the properties from a JSON property store first, as a\n"
-    "                 container does for a saved design (before every --set)\n"
+    "                 container does for a saved design (before every --set); from\n"
+    "                 a design file, its first LinovarX control or FILE#NAME\n"
     "  --type T       the barType: an enumerator name (BAR39, EAN13, ...) or its number\n"
     "  --set P=V      any property by its name, e.g. --set Xsize=2; enumerations also\n"
     "                 take enumerator names; barFont=FAMILY[:SIZE][:bold][:italic]\n"

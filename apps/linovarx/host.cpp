@@ -1,5 +1,7 @@
 // The hosted control, its options and its outputs.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,6 +19,9 @@ namespace linovarx_cli {
 namespace {
 
 using common::Variant;
+
+// The class name the control has in design files.
+const std::string kControlClass = "LinovarX";
 
 bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -150,7 +155,25 @@ bool parseSharedOption(const std::vector<std::string>& args, std::size_t& i, Ren
 Host::Host() : surface_(1, 1), control_(surface_, container_) {}
 
 void Host::load(const std::string& path) {
-  host::JsonStore store = host::JsonStore::load(path);
+  // A design file (the designer's) holds one store per control: FILE picks
+  // its first barcode control, FILE#NAME the one of that name.
+  std::string file = path, name;
+  if (const auto hash = path.rfind('#'); hash != std::string::npos && ::access(path.c_str(), F_OK) != 0) {
+    file = path.substr(0, hash);
+    name = path.substr(hash + 1);
+  }
+  host::JsonStore store = host::JsonStore::load(file);
+  if (store.keys() == std::vector<std::string>{"controls"} || !name.empty()) {
+    const host::DesignFile design = host::DesignFile::load(file);
+    const host::DesignFile::Control* chosen = nullptr;
+    for (const auto& c : design.controls())
+      if (c.controlClass == kControlClass && (name.empty() ? !chosen : c.name == name)) chosen = &c;
+    if (!chosen)
+      common::raise(host::kInvalidFileFormat, file + ": no " + kControlClass + " control" +
+                                                  (name.empty() ? std::string() : " named \"" + name + "\"") +
+                                                  " in the design");
+    store = chosen->store;
+  }
   control_.readProperties(store);
 }
 

@@ -57,6 +57,32 @@ TEST_F(RenderStore, ABadStoreEndsTheCommandWithItsPathAndWritesNothing) {
   EXPECT_NE(unsaved.err.find("error 76"), std::string::npos) << unsaved.err;
 }
 
+TEST_F(RenderStore, LoadTakesABarcodeControlFromADesignFile) {
+  spit(path("form.json"), R"({"controls": {
+    "Stelo1": {"class": "Stelo", "properties": {"Columns": 3}},
+    "LinovarX1": {"class": "LinovarX", "properties": {"barCode": "FIRST", "barType": 0}},
+    "LinovarX2": {"class": "LinovarX", "properties": {"barCode": "SECOND", "barType": 0}}}})");
+  struct Case {
+    std::string load;
+    int status;
+    const char* expected;  // the barcode, or part of the error
+  };
+  const Case cases[] = {
+      {path("form.json"), 0, "FIRST"},
+      {path("form.json") + "#LinovarX2", 0, "SECOND"},
+      {path("form.json") + "#Stelo1", 1, "no LinovarX control named \"Stelo1\""},
+      {path("form.json") + "#Nobody", 1, "no LinovarX control named \"Nobody\""},
+  };
+  for (const auto& c : cases) {
+    const auto r = run({"render", "--load", c.load, "--state", "-o", path("a.png")});
+    EXPECT_EQ(r.status, c.status) << c.load << r.err;
+    if (c.status == 0)
+      EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["barcode"], c.expected) << c.load;
+    else
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(RenderStore, GalleryDrawsEverySymbologyWithItsCheckOnAndOff) {
   const auto r = run({"gallery", "-o", path("gallery")});
   ASSERT_EQ(r.status, 0) << r.err;
