@@ -334,6 +334,10 @@ void DesignerWindow::refreshChrome() {
     return QLatin1String(c->controlClass()) == kChartClass;
   }));
 
+  placeFrame();
+}
+
+void DesignerWindow::placeFrame() {
   if (selected_ && !runMode()) {
     frame_->setGeometry(selected_->widget().geometry().adjusted(-3, -3, 3, 3));
     frame_->show();
@@ -352,6 +356,9 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->parentWidget() != form_ || w == frame_) return QMainWindow::eventFilter(watched, event);
+  if ((type == QEvent::Move || type == QEvent::Resize) && selected_ && &selected_->widget() == w) placeFrame();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    return QMainWindow::eventFilter(watched, event);
   auto* me = static_cast<QMouseEvent*>(event);
   if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
     for (const auto& c : controls_)
@@ -368,7 +375,6 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (to != w->pos()) {
       w->move(to);
       dragged_ = true;
-      refreshChrome();
     }
     return true;
   }
@@ -380,7 +386,6 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return true;
   }
-  if ((type == QEvent::Move || type == QEvent::Resize) && selected_ && &selected_->widget() == w) refreshChrome();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -81,6 +81,7 @@ class DesignerWindow : public QMainWindow {
   QString freeName(const char* controlClass) const;
   void clearDesign();
   void refreshChrome();  // title, control list, actions, selection frame
+  void placeFrame();     // the selection frame around the selected control
   void report(const QString& message);
   bool confirmDiscard();
   void markModified();

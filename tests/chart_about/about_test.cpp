@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <vector>
 
@@ -104,6 +105,8 @@ TEST_F(AboutTest, ControlsSitAtTheirTwipPlacesWithTheirTextsAndLooks) {
   EXPECT_EQ(box.cmdClose()->text(), "&Close");
 
   box.show();
+  const QPoint centre = box.screen()->availableGeometry().center();
+  EXPECT_LE((box.frameGeometry().center() - centre).manhattanLength(), 2);  // centred on the screen
   const QString dir = qEnvironmentVariable("LSK_ARTEFACT_DIR", QDir::tempPath());
   QDir().mkpath(dir);
   EXPECT_TRUE(box.grab().save(dir + "/about_box.png"));
