@@ -283,7 +283,7 @@ void DesignFile::remove(const std::string& name) {
 
 // ---- atomic save
 
-void saveFileAtomically(const std::string& path, std::string_view bytes) {
+void saveFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) common::raiseFromErrno(errno, path);
@@ -313,7 +313,7 @@ void saveFileAtomically(const std::string& path, std::string_view bytes) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
-  if (::fsync(fd) != 0) fail(errno);
+  if (durability == Durability::Flush && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());

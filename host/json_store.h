@@ -92,9 +92,13 @@ class DesignFile {
 };
 
 // Replaces `path` with `bytes` atomically: the bytes go to a temporary file in
-// the same folder, which is flushed to disk and renamed over `path`. Raises the
+// the same folder, which is renamed over `path` once complete. Raises the
 // run-time error of the failure (76 path not found, 70 permission denied, 61
-// disk full ...); the previous file is then untouched.
-void saveFileAtomically(const std::string& path, std::string_view bytes);
+// disk full ...); the previous file is then untouched. Durable saves (settings
+// and designs) are flushed to the disk before the rename, so a crash right
+// after it cannot leave an empty file; pictures, written by the thousand in a
+// batch, skip that wait.
+enum class Durability { Flush, NoFlush };
+void saveFileAtomically(const std::string& path, std::string_view bytes, Durability durability = Durability::Flush);
 
 }  // namespace host

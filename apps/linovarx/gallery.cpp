@@ -230,7 +230,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
       "drawing as vectors.</p>\n" +
       rows + "</body></html>\n";
   try {
-    host::saveFileAtomically(base + "index.html", page);
+    host::saveFileAtomically(base + "index.html", page, host::Durability::NoFlush);
   } catch (const common::RuntimeError& e) {
     err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
     return 1;

@@ -52,6 +52,6 @@ cairo_surface_t* VectorFile::takeTarget() {
   return target_;
 }
 
-void VectorFile::save(const std::string& path) const { saveFileAtomically(path, *bytes_); }
+void VectorFile::save(const std::string& path) const { saveFileAtomically(path, *bytes_, Durability::NoFlush); }
 
 }  // namespace host
