@@ -9,7 +9,7 @@
 namespace common {
 
 struct Font {
-  std::string name = "MS Sans Serif";  // family as the user names it; fontconfig finds a match
+  std::string name = "Arial";  // family as the user names it; fontconfig finds a match (Liberation Sans)
   double size = 8.25;                  // points
   bool bold = false;
   bool italic = false;
