@@ -99,6 +99,8 @@ TEST_F(DesignerTest, SaveAndOpenKeepEverythingTheUserChangedOnBothControls) {
   EXPECT_TRUE(w.grab().save(dir + "/designer.png"));
 
   ASSERT_TRUE(w.saveTo(path("design.json")));
+  QFile::remove(dir + "/designer.json");
+  QFile::copy(path("design.json"), dir + "/designer.json");  // the design beside its screenshot
   EXPECT_FALSE(w.modified());
   EXPECT_FALSE(w.isWindowModified());
   const QStringList barcodeValues = gridValues(w, bc);
