@@ -62,6 +62,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   fp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   form_->setPalette(fp);
   form_->installEventFilter(this);
+  form_->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidget(form_);
   frame_ = new SelectionFrame(form_);
   frame_->hide();
@@ -141,7 +142,11 @@ void DesignerWindow::buildMenus() {
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   a = edit->addAction(tr("&Delete control"), this, [this] { remove(selected_); });
+  // The key deletes a control only while the form has the focus, not while
+  // the grid is being used.
   a->setShortcut(QKeySequence::Delete);
+  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  form_->addAction(a);
   designOnly_ << a;
 
   QMenu* insertMenu = menuBar()->addMenu(tr("&Insert"));
@@ -363,6 +368,7 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
     for (const auto& c : controls_)
       if (&c->widget() == w) select(c.get());
+    form_->setFocus(Qt::MouseFocusReason);
     dragging_ = w;
     dragOffset_ = me->position().toPoint();
     dragged_ = false;

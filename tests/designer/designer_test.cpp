@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "apps/designer/designer_window.h"
@@ -187,6 +188,24 @@ TEST_F(DesignerTest, DesignAndRunModesAndGridEdits) {
   w.runAction()->trigger();
   EXPECT_FALSE(w.container().userMode());
   EXPECT_TRUE(w.grid().isEnabled());
+}
+
+TEST_F(DesignerTest, DeleteKeyRemovesAControlOnlyFromTheForm) {
+  DesignerWindow w;
+  w.show();
+  QApplication::setActiveWindow(&w);
+  HostedControl* bc = w.insert("LinovarX");
+  w.insert("Stelo");
+  w.select(bc);
+  w.grid().setFocus();
+  QTest::keyClick(&w.grid(), Qt::Key_Delete);  // editing in the grid deletes nothing
+  EXPECT_EQ(w.controls().size(), 2u);
+  QTest::mouseClick(&bc->widget(), Qt::LeftButton);
+  EXPECT_EQ(w.selected(), bc);
+  QTest::keyClick(&w.form(), Qt::Key_Delete);
+  ASSERT_EQ(w.controls().size(), 1u);
+  EXPECT_EQ(w.controls()[0]->name(), "Stelo1");
+  EXPECT_EQ(w.selected(), nullptr);
 }
 
 TEST_F(DesignerTest, FailedOpenAndSaveAreReportedAndKeepTheDesign) {
