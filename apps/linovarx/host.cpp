@@ -43,13 +43,13 @@ std::pair<int, int> parseSize(const std::string& s) {
 }
 
 // FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]
-common::FontRef parseFont(const std::string& spec) {
+common::FontRef parseFont(const std::string& text) {
   auto font = std::make_shared<common::Font>();
   std::size_t start = 0;
   int field = 0;
   for (;;) {
-    const auto colon = spec.find(':', start);
-    const std::string part = spec.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const auto colon = text.find(':', start);
+    const std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (field == 0) {
       if (part.empty()) throw UsageError("barFont needs a family name");
       font->name = part;
