@@ -10,13 +10,11 @@
 
 #include "chart/stelo.h"
 #include "common/variant.h"
+#include "host/dispatch.h"
 
 namespace chart {
 
-struct Enumerator {
-  std::u16string_view name;
-  i32 value;
-};
+using host::Enumerator;
 
 struct Member {
   enum class Kind { Method, Property };

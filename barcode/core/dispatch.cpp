@@ -172,28 +172,12 @@ const Member kMembers[] = {
 
 std::span<const Member> members() { return kMembers; }
 
-const Member* findMember(std::string_view name) {
-  for (const auto& m : kMembers)
-    if (m.name == name) return &m;
-  return nullptr;
-}
+const Member* findMember(std::string_view name) { return host::findMember(members(), name); }
 
 void setProperty(LinovarX& control, std::string_view name, const Variant& value) {
-  const Member* m = findMember(name);
-  if (!m || m->kind != Member::Kind::Property) common::raise(common::kNotSupported);
-  if (!m->enums.empty() && value.kind() == K::Text) {
-    const std::u16string raw = value.toText();
-    const auto text = common::trim(raw);
-    for (const auto& e : m->enums)
-      if (e.name == text) return m->set(control, Variant(e.value));
-  }
-  m->set(control, value);
+  host::setProperty(members(), control, name, value);
 }
 
-Variant getProperty(LinovarX& control, std::string_view name) {
-  const Member* m = findMember(name);
-  if (!m || m->kind != Member::Kind::Property) common::raise(common::kNotSupported);
-  return m->get(control);
-}
+Variant getProperty(LinovarX& control, std::string_view name) { return host::getProperty(members(), control, name); }
 
 }  // namespace barcode

@@ -9,13 +9,11 @@
 
 #include "barcode/core/linovarx.h"
 #include "common/variant.h"
+#include "host/dispatch.h"
 
 namespace barcode {
 
-struct Enumerator {
-  std::u16string_view name;
-  i32 value;
-};
+using host::Enumerator;
 
 struct Member {
   enum class Kind { Method, Property };
