@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/console_harness.h"
 #include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/services.h"
@@ -29,52 +30,9 @@
 
 namespace pop3test {
 
-inline int freePort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
-
-inline void writeFile(const QString& path, const std::string& text) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out << text;
-}
-
-// A console window wired to a scripted Ui whose event rounds run the real Qt
-// events, with an INI file (mode 0600, it holds a password) in a folder of
-// its own.
-struct Console {
-  QTemporaryDir dir;
-  korvane::ScriptedUi ui;
-  std::unique_ptr<korvane::Settings> settings;
-  korvane::ErrorState errors;
-  std::unique_ptr<korvane::BaseKORV> window;
-
-  explicit Console(const std::string& ini) {
-    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
-    writeFile(path, ini);
-    ::chmod(path.toLocal8Bit().constData(), 0600);
-    settings = std::make_unique<korvane::Settings>(path.toStdString());
-    errors.ArrestoSuErrore = 1;
-    ui.onProcessEvents = [] {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      QThread::usleep(500);  // a busy wait, but not one that starves the machine
-    };
-    window = std::make_unique<korvane::BaseKORV>(ui, *settings, errors);
-  }
-
-  korvane::ServiceContext context() { return {ui, *settings, *window, errors}; }
-
-  // Clicks the window's (hidden) button, which runs its handler inside
-  // runGuarded as a real click does. False once the program is ending.
-  bool click(const char* button) {
-    QPushButton* b = window->button(button);
-    EXPECT_NE(b, nullptr) << button;
-    if (b) b->click();
-    return !ui.ended;
-  }
-
-};
+using consoletest::Console;
+using consoletest::freePort;
+using consoletest::writeFile;
 
 inline std::string pop3Ini(int port, const std::string& user, const std::string& password, int timeout = 10) {
   return "[pop3]\nserver=127.0.0.1\nport=" + std::to_string(port) + "\nuser=" + user + "\npassword=" + password +

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/console_harness.h"
 #include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/services.h"
@@ -28,46 +29,12 @@
 
 namespace webtest {
 
-inline int freePort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-  return probe.serverPort();
-}
+using consoletest::freePort;
+using consoletest::writeFile;
 
-inline void writeFile(const QString& path, const std::string& text) {
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  out << text;
-}
-
-struct Console {
-  QTemporaryDir dir;
-  korvane::ScriptedUi ui;
-  std::unique_ptr<korvane::Settings> settings;
-  korvane::ErrorState errors;
-  std::unique_ptr<korvane::BaseKORV> window;
-
-  explicit Console(const std::string& ini) {
-    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
-    writeFile(path, ini);
-    ::chmod(path.toLocal8Bit().constData(), 0600);
-    settings = std::make_unique<korvane::Settings>(path.toStdString());
-    errors.ArrestoSuErrore = 1;
-    ui.onProcessEvents = [] {
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      QThread::usleep(500);
-    };
-    window = std::make_unique<korvane::BaseKORV>(ui, *settings, errors);
-  }
-
-  // Clicks the window's (hidden) button, which runs its handler inside
-  // runGuarded as a real click does. False once the program is ending.
-  bool click(const char* button) {
-    QPushButton* b = window->button(button);
-    EXPECT_NE(b, nullptr) << button;
-    if (b) b->click();
-    return !ui.ended;
-  }
-
+// The console window, and the two marker positions its page readers report.
+struct Console : consoletest::Console {
+  using consoletest::Console::Console;
 
   // The two numbers at the end of the completion box, or {-1, -1}.
   std::pair<int, int> positions() const {
