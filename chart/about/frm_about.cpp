@@ -26,14 +26,14 @@ constexpr Place kFormSize{0, 0, 5415, 3525};
 constexpr Place kImage1{2835, 90, 2490, 1245};
 constexpr Place kCmdClose{2295, 2655, 915, 375};
 
-struct LabelSpec {
+struct LabelLook {
   const char* name;
   Place place;
   double points;
   bool bold;
   Qt::Alignment align;
 };
-constexpr LabelSpec kLabels[] = {
+constexpr LabelLook kLabels[] = {
     {"Label1", {180, 1530, 5055, 330}, 11.25, true, Qt::AlignHCenter},
     {"Label2", {180, 1890, 5055, 330}, 9.75, false, Qt::AlignHCenter},
     {"lblVersion", {180, 2250, 5055, 330}, 8.25, false, Qt::AlignHCenter},
@@ -143,12 +143,12 @@ void frmAbout::build() {
   const QString texts[] = {QStringLiteral("Quorvel BarChart"), QString::fromUtf8(kCopyright), versionText(),
                            QString::fromLatin1(kWebText), QString::fromLatin1(kMailAddress)};
   int i = 0;
-  for (const auto& spec : kLabels) {
+  for (const auto& look : kLabels) {
     auto* label = new QLabel(texts[i++], this);
-    label->setObjectName(QString::fromLatin1(spec.name));
-    label->setGeometry(rectOf(spec.place));
-    label->setAlignment(spec.align | Qt::AlignTop);
-    label->setFont(verdana(spec.points, spec.bold));
+    label->setObjectName(QString::fromLatin1(look.name));
+    label->setGeometry(rectOf(look.place));
+    label->setAlignment(look.align | Qt::AlignTop);
+    label->setFont(verdana(look.points, look.bold));
     setColours(label, kYellow, kBlack);
     label->setMouseTracking(true);
     label->installEventFilter(this);
