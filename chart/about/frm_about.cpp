@@ -57,6 +57,11 @@ QFont verdana(double points, bool bold) {
   return font;
 }
 
+unsigned colourOf(const QLabel* label) {
+  const QColor c = label->palette().color(QPalette::WindowText);
+  return static_cast<unsigned>(c.blue()) << 16 | static_cast<unsigned>(c.green()) << 8 | static_cast<unsigned>(c.red());
+}
+
 void setColours(QWidget* w, unsigned text, unsigned back) {
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, fromBgr(text));
@@ -186,17 +191,12 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
     // Only a link lights up; the picture and the other labels put both links
     // back to yellow. Passing from one link straight to the other leaves both
     // white.
-    if (watched == lblURL_) {
-      QPalette p = lblURL_->palette();
-      p.setColor(QPalette::WindowText, fromBgr(kWhite));
-      lblURL_->setPalette(p);
-    } else if (watched == lblemail_) {
-      QPalette p = lblemail_->palette();
-      p.setColor(QPalette::WindowText, fromBgr(kWhite));
-      lblemail_->setPalette(p);
-    } else {
+    if (watched == lblURL_)
+      setLinkColours(kWhite, colourOf(lblemail_));
+    else if (watched == lblemail_)
+      setLinkColours(colourOf(lblURL_), kWhite);
+    else
       setLinkColours(kYellow, kYellow);
-    }
     return true;
   }
   if (watched == lblURL_ || watched == lblemail_) {
