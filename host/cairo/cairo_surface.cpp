@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -52,6 +53,16 @@ void CairoSurface::attach(cairo_surface_t* target) {
   if (cr_) cairo_destroy(cr_);
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
+  pixels_ = nullptr;
+  if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE) {
+    const cairo_format_t format = cairo_image_surface_get_format(target_);
+    if (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) {
+      pixels_ = cairo_image_surface_get_data(target_);
+      stride_ = cairo_image_surface_get_stride(target_);
+      imageWidth_ = cairo_image_surface_get_width(target_);
+      imageHeight_ = cairo_image_surface_get_height(target_);
+    }
+  }
   cr_ = cairo_create(target_);
   layout_ = pango_cairo_create_layout(cr_);
   // Metrics independent of hinting, so text sizes are the same on every target.
@@ -101,11 +112,33 @@ void CairoSurface::setSource(Colour c) {
   cairo_set_source_rgb(cr_, red(r) / 255.0, green(r) / 255.0, blue(r) / 255.0);
 }
 
+bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
+  if (!pixels_) return false;
+  l = std::max(l, 0L);
+  t = std::max(t, 0L);
+  r = std::min(r, static_cast<long>(imageWidth_) - 1);
+  b = std::min(b, static_cast<long>(imageHeight_) - 1);
+  if (l > r || t > b) return true;
+  const Colour c = resolveColour(colour);
+  // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
+  const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
+  for (long y = t; y <= b; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    std::fill(row + l, row + r + 1, value);
+  }
+  cairo_surface_mark_dirty_rectangle(target_, static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l + 1),
+                                     static_cast<int>(b - t + 1));
+  return true;
+}
+
 void CairoSurface::clear() {
-  setSource(back_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  if (!fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
+    setSource(back_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  }
   curX_ = mode_ == ScaleMode::User ? userLeft_ : 0;
   curY_ = mode_ == ScaleMode::User ? userTop_ : 0;
   inkRight_ = inkBottom_ = -1;
@@ -121,11 +154,13 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
   const long a = px(pxX(x1)), b = px(pxY(y1)), c = px(pxX(x2)), d = px(pxY(y2));
   const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
   // Corners included: the box is r - l + 1 pixels wide.
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  setSource(colour);
-  cairo_rectangle(cr_, static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l + 1),
-                  static_cast<double>(bo - t + 1));
-  cairo_fill(cr_);
+  if (!fillPixels(l, t, r, bo, colour)) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    setSource(colour);
+    cairo_rectangle(cr_, static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l + 1),
+                    static_cast<double>(bo - t + 1));
+    cairo_fill(cr_);
+  }
   addInk(colour, r, bo);
 }
 
@@ -214,10 +249,13 @@ void CairoSurface::print(std::u16string_view text) {
   measure(text, w, h);
   const double x = std::round(pxX(curX_)), y = std::round(pxY(curY_));
   if (!transparent_ && w > 0) {
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-    setSource(back_);
-    cairo_rectangle(cr_, x, y, std::ceil(w), std::ceil(h));
-    cairo_fill(cr_);
+    const long l = px(x), t = px(y);
+    if (!fillPixels(l, t, l + px(std::ceil(w)) - 1, t + px(std::ceil(h)) - 1, back_)) {
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      setSource(back_);
+      cairo_rectangle(cr_, x, y, std::ceil(w), std::ceil(h));
+      cairo_fill(cr_);
+    }
   }
   if (!text.empty()) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);

@@ -96,8 +96,17 @@ class CairoSurface final : public DrawingSurface {
   void measure(std::u16string_view text, double& w, double& h);
   PangoLayout* layoutFor(std::u16string_view text);
   void addInk(Colour colour, long right, long bottom);
+  // Fills pixels l..r, t..b (inclusive, clipped to the image) with an opaque
+  // colour, straight into an image target's pixels; false for other targets,
+  // which draw through cairo.
+  bool fillPixels(long l, long t, long r, long b, Colour colour);
 
   cairo_surface_t* target_ = nullptr;
+  // The target's pixels when it is a 32-bit image (RGB24 or ARGB32), whose
+  // opaque boxes are written directly: a box is whole pixels of one colour,
+  // so this gives the very pixels cairo's unantialiased fill gives.
+  unsigned char* pixels_ = nullptr;
+  int stride_ = 0, imageWidth_ = 0, imageHeight_ = 0;
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;
   int width_ = 0, height_ = 0;

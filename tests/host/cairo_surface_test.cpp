@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "common/error.h"
 #include "host/cairo/cairo_surface.h"
@@ -50,6 +52,75 @@ TEST(CairoSurfaceTest, FilledBoxIncludesBothCornersExactly) {
     }
   EXPECT_EQ(s.inkRight(), 32);
   EXPECT_EQ(s.inkBottom(), 25);
+}
+
+// Boxes are written straight into an image's pixels; they must be the very
+// pixels cairo's own unantialiased fill gives, clipped the same way, on both
+// 32-bit image formats.
+TEST(CairoSurfaceTest, BoxesMatchCairosOwnFillOnImageTargets) {
+  struct Case {
+    double x1, y1, x2, y2;
+    host::Colour colour;
+  };
+  const Case boxes[] = {
+      {3, 2, 9, 6, rgb(255, 0, 0)},       {12, 1, 12, 28, rgb(0, 0, 0)},      {30, 20, 25, 14, rgb(1, 128, 254)},
+      {-5, -4, 2, 3, rgb(10, 20, 30)},    {35, 25, 60, 50, rgb(200, 100, 0)}, {-9, 10, 99, 10, rgb(77, 0, 77)},
+      {50, 50, 60, 60, rgb(0, 255, 0)},   {4.4, 4.6, 7.5, 8.5, rgb(9, 9, 9)}, {0, 0, 0, 0, host::systemColour(2)},
+  };
+  const int w = 40, h = 30;
+  for (const cairo_format_t format : {CAIRO_FORMAT_RGB24, CAIRO_FORMAT_ARGB32}) {
+    CairoSurface s(cairo_image_surface_create(format, w, h), w, h);
+    s.setBackColour(rgb(250, 240, 230));
+    s.clear();
+    for (const Case& b : boxes) s.filledBox(b.x1, b.y1, b.x2, b.y2, b.colour);
+
+    cairo_surface_t* ref = cairo_image_surface_create(format, w, h);
+    cairo_t* cr = cairo_create(ref);
+    cairo_set_source_rgb(cr, 250 / 255.0, 240 / 255.0, 230 / 255.0);
+    cairo_paint(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const Case& b : boxes) {
+      const double l = std::min(std::nearbyint(b.x1), std::nearbyint(b.x2));
+      const double t = std::min(std::nearbyint(b.y1), std::nearbyint(b.y2));
+      const double r = std::max(std::nearbyint(b.x1), std::nearbyint(b.x2));
+      const double bo = std::max(std::nearbyint(b.y1), std::nearbyint(b.y2));
+      const host::Colour c = host::resolveColour(b.colour);
+      cairo_set_source_rgb(cr, host::red(c) / 255.0, host::green(c) / 255.0, host::blue(c) / 255.0);
+      cairo_rectangle(cr, l, t, r - l + 1, bo - t + 1);
+      cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(ref);
+    cairo_surface_flush(s.target());
+    for (int y = 0; y < h; ++y) {
+      const auto* got = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s.target()) +
+                                                               y * cairo_image_surface_get_stride(s.target()));
+      const auto* want =
+          reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ref) + y * cairo_image_surface_get_stride(ref));
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(got[x], want[x]) << "format " << format << ", pixel " << x << "," << y;
+    }
+    cairo_surface_destroy(ref);
+  }
+}
+
+// Text goes through cairo, boxes past it: each must see what the other drew.
+TEST(CairoSurfaceTest, BoxesAndTextDrawInCallOrder) {
+  CairoSurface s(60, 30);
+  s.setTextColour(rgb(0, 0, 0));
+  s.print(u"XX");                            // glyphs at the top left
+  s.filledBox(0, 0, 9, 29, rgb(0, 0, 255));  // then a box over the first one
+  s.filledBox(30, 0, 59, 29, rgb(0, 0, 255));
+  s.setCurrentX(35);
+  s.setCurrentY(0);
+  s.print(u"X");  // then a glyph over that box
+  const host::Picture p = s.image();
+  int glyphPixels = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(p.pixel(x, y), 0xFFu) << "pixel " << x << "," << y;
+    for (int x = 30; x < 60; ++x) glyphPixels += p.pixel(x, y) != 0xFFu;
+  }
+  EXPECT_GT(glyphPixels, 10) << "the glyph drawn over the box is missing";
 }
 
 TEST(CairoSurfaceTest, ClearFillsWithTheBackgroundColourAndForgetsInk) {
