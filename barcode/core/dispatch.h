@@ -26,6 +26,10 @@ struct Member {
   // Methods: arguments converted by the Variant rules; tables by catalogue name.
   common::Variant (*call)(LinovarX&, std::vector<common::Variant>& args);
   std::size_t arity;
+  std::string_view description{};  // help text, where the interface carries one
+  // The data-bound property: bindable, the default bound property, shown to
+  // binding tools and bound immediately. Only barcode carries these marks.
+  bool bound = false;
 };
 
 std::span<const Member> members();

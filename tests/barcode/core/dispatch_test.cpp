@@ -44,6 +44,17 @@ TEST(DispatchTest, MembersInSlotOrder) {
   EXPECT_EQ(gotProperties, properties);
 }
 
+// barcode is the one data-bound property: bindable, the default bound
+// property, shown to binding tools and bound immediately; its help text is
+// the interface's.
+TEST(DispatchTest, BarcodeIsTheBoundPropertyWithItsHelpText) {
+  for (const Member& m : barcode::members()) {
+    const bool isBarcode = m.name == "barcode";
+    EXPECT_EQ(m.bound, isBarcode) << m.name;
+    EXPECT_EQ(m.description, isBarcode ? "value to encode" : "") << m.name;
+  }
+}
+
 TEST_F(ControlTest, SetPropertyByNameWithVariantRules) {
   barcode::setProperty(control, "barType", Variant(u"EAN13"));
   EXPECT_EQ(control.barType(), barcode::EAN13);
