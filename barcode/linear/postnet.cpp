@@ -34,11 +34,14 @@ const PatternTable& postnetTable() {
 void LinovarX::paintPostNetChar(const std::u16string& pattern, i16 Y) {
   using common::add16;
   const auto fore = static_cast<host::Colour>(s_.barForeColor);
-  const i16 bottom = add16(add16(Y, s_.barpostnetHeightTallBar), -1);
   for (char16_t bar : pattern) {
+    // Bar coordinates are computed only where a bar is painted: a position
+    // without one just advances.
     if (bar == u'1' || bar == u'0') {
       const i16 top = bar == u'1' ? Y : common::sub16(add16(Y, s_.barpostnetHeightTallBar), s_.barpostnetHeightShortBar);
-      surface_.filledBox(s_.currentX, top, add16(add16(s_.currentX, s_.narrowWidth), -1), bottom, fore);
+      const i16 right = add16(add16(s_.currentX, s_.narrowWidth), -1);
+      const i16 bottom = add16(add16(Y, s_.barpostnetHeightTallBar), -1);
+      surface_.filledBox(s_.currentX, top, right, bottom, fore);
     }
     s_.currentX = add16(s_.currentX, s_.narrowWidth);
     s_.currentX = add16(s_.currentX, s_.wideWidth);

@@ -119,6 +119,24 @@ TEST(Postnet, NonDigitFailsWithWhatCameBeforeLeftStanding) {
   EXPECT_EQ(readBars(d, 20, 10).kinds, "1" + digitBars('1') + digitBars('2'));
 }
 
+TEST(Postnet, OtherPatternCharactersLeaveAnEmptyBarPosition) {
+  host::CairoSurface surface(200, 80);
+  host::RunModeContainer container;
+  barcode::LinovarX control(surface, container);
+  barcode::State& s = control.state();
+  s.narrowWidth = 1;
+  s.wideWidth = 2;
+  s.currentX = 10;
+  control.paintPostNetChar(u"1x0", 10);
+  EXPECT_EQ(s.currentX, 19);
+  // Along the baseline (y = 10 + 20 - 1): the tall bar, an empty position, the short bar.
+  EXPECT_EQ(show(runsOfRow(surface.image(), 29, 10)), "b1 w5 b1 ");
+  // A position without a bar computes no bar coordinates, so it cannot overflow them.
+  s.currentX = 0;
+  EXPECT_NO_THROW(control.paintPostNetChar(u"x", 32760));
+  EXPECT_EQ(s.currentX, 3);
+}
+
 TEST(Postnet, MatchesZint) {
   // zint dumps two rows: the tops of the tall bars, then every bar; one
   // module per bar and per space.
