@@ -157,28 +157,34 @@ void LinovarX::printText() {
   if ((s_.barUPCEANSupplement2 || s_.barUPCEANSupplement5) && eanUpc)
     centred(s_.barsupStart, s_.barsupEnd, sub16(add16(s_.bartopMargin, s_.barsuplementTopMargin), 2), s_.supplementText);
 
-  const std::int64_t bottom = add16(add16(s_.barDrawHeight, s_.bartopMargin), 4);
+  // The bottom text row, in 16 bits; worked out only by the layouts that
+  // print there.
+  auto bottomRow = [&]() -> std::int64_t { return add16(add16(s_.barDrawHeight, s_.bartopMargin), 4); };
   const std::u16string& t = s_.displayText;
   if (type == POSTNET) {
     centred(s_.barleftMargin, s_.barsymbolEnd,
             static_cast<std::int64_t>(s_.barpostnetHeightTallBar) + textHeight + 1 + s_.bartopMargin, t);
   } else if (type == EAN13 && s_.barguardBars && t.size() >= 13) {
+    const std::int64_t bottom = bottomRow();
     printAt(static_cast<std::int64_t>(s_.barleftMargin) - charWidth - 2, bottom, piece(t, 1, 1));
     centred(s_.barleftGuardBar, s_.barcenterGuardStart, bottom, piece(t, 2, 7));
     centred(s_.barcenterGuardEnd, s_.barrightGuardStart, bottom, piece(t, 8, 13));
   } else if (type == UPCA && s_.barguardBars && t.size() >= 12) {
+    const std::int64_t bottom = bottomRow();
     printAt(static_cast<std::int64_t>(s_.barleftMargin) - charWidth, bottom, piece(t, 1, 1));
     centred(s_.barleftGuardBar, s_.barcenterGuardStart, bottom, piece(t, 2, 6));
     centred(s_.barcenterGuardEnd, s_.barrightGuardStart, bottom, piece(t, 7, 11));
     printAt(add16(s_.barsymbolEnd, 3), bottom, piece(t, 12, 13));
   } else if (type == EAN8 && s_.barguardBars && t.size() >= 8) {
+    const std::int64_t bottom = bottomRow();
     centred(s_.barleftGuardBar, s_.barcenterGuardStart, bottom, piece(t, 1, 4));
     centred(s_.barcenterGuardEnd, s_.barrightGuardStart, bottom, piece(t, 5, 8));
   } else if (type == UPCE && s_.barguardBars) {
+    const std::int64_t bottom = bottomRow();
     printAt(static_cast<std::int64_t>(s_.barleftMargin) - charWidth - 2, bottom, piece(s_.barcode, 1, 1));
     centred(s_.barleftGuardBar, s_.barrightGuardStart, bottom, t);
   } else {
-    centred(s_.barleftMargin, s_.barsymbolEnd, s_.bartextOnTop ? 4 : bottom, t);
+    centred(s_.barleftMargin, s_.barsymbolEnd, s_.bartextOnTop ? 4 : bottomRow(), t);
   }
 }
 

@@ -224,6 +224,16 @@ TEST_F(LayoutTest, TextPositionsOverflowWithSix) {
   EXPECT_EQ(errorOf([&] { layout(barcode::EAN8, u"96385074"); }), common::kOverflow);  // the add-on row
 }
 
+TEST_F(LayoutTest, OnlyTheRowsALayoutUsesAreComputed) {
+  // The bottom row would overflow, but neither the POSTNET layout nor text on
+  // top uses it.
+  st().barDrawHeight = 32760;
+  st().barsymbolEnd = 60;
+  EXPECT_EQ(layout(barcode::POSTNET, u"12"), (P{{28, 44, u"12"}}));
+  st().bartextOnTop = true;
+  EXPECT_EQ(layout(barcode::BAR39, u"ABC"), (P{{24, 4, u"ABC"}}));  // (50 - 21) / 2 = 14.5 -> 14
+}
+
 // The whole pipeline, with an encoder that paints nothing (barType 16).
 TEST_F(ControlTest, PaintWithoutEncoderPrintsTheTextAtTheLeftMargin) {
   surface.fixedWidth = 7;
