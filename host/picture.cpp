@@ -36,28 +36,21 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // The encoders hand over a few bytes at a time: collect them and write in
-  // large blocks, not one system call per pixel.
+  // The PNG encoder hands over a few bytes at a time: collect them and write
+  // in large blocks, not one system call per pixel.
   void write(const void* data, std::size_t n) {
-    if (err_) return;
     buffer_.append(static_cast<const char*>(data), n);
     if (buffer_.size() >= 65536) flush();
   }
 
+  // Writes a block as it is (no copy), after whatever was collected before.
+  void writeBlock(const void* data, std::size_t n) {
+    flush();
+    writeAll(static_cast<const char*>(data), n);
+  }
+
   void flush() {
-    if (err_) return;
-    const char* p = buffer_.data();
-    std::size_t n = buffer_.size();
-    while (n > 0) {
-      const ssize_t w = ::write(fd_, p, n);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        err_ = errno;
-        return;
-      }
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
+    writeAll(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
 
@@ -82,6 +75,20 @@ class AtomicFile {
   }
 
  private:
+  void writeAll(const char* p, std::size_t n) {
+    if (err_) return;
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, p, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        err_ = errno;
+        return;
+      }
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  }
+
   std::string path_;
   std::string tmp_;
   int fd_ = -1;
@@ -119,10 +126,45 @@ std::vector<std::uint8_t> Picture::grey() const {
 
 void Picture::writeBMP(const std::string& path) const {
   requireImage(*this);
+  // An uncompressed 24-bit BMP: a 14-byte file header, a 40-byte
+  // BITMAPINFOHEADER, then the rows from the bottom up in blue, green, red
+  // order, each padded with zeros to a multiple of 4 bytes. Built in one
+  // buffer and written in one go.
+  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+  const std::size_t stride = (rowBytes + 3) & ~std::size_t{3};
+  const std::size_t dataBytes = stride * static_cast<std::size_t>(height_);
+  constexpr std::size_t kHeaderBytes = 14 + 40;
+  if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) common::raise(common::kInvalidPicture);
+  std::vector<unsigned char> out(kHeaderBytes + dataBytes, 0);
+  auto put16 = [&](std::size_t at, unsigned v) {
+    out[at] = static_cast<unsigned char>(v);
+    out[at + 1] = static_cast<unsigned char>(v >> 8);
+  };
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<unsigned char>(v >> (8 * k));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(kHeaderBytes + dataBytes));  // file size
+  put32(10, kHeaderBytes);                                         // offset of the pixels
+  put32(14, 40);                                                   // header size
+  put32(18, static_cast<std::uint32_t>(width_));
+  put32(22, static_cast<std::uint32_t>(height_));  // positive: bottom-up rows
+  put16(26, 1);                                    // planes
+  put16(28, 24);                                   // bits per pixel
+  // Compression (0: none), image size, resolution and palette counts stay 0.
+  unsigned char* row = out.data() + kHeaderBytes;
+  for (int y = height_ - 1; y >= 0; --y, row += stride) {
+    const std::uint32_t* px = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    unsigned char* d = row;
+    for (int x = 0; x < width_; ++x, d += 3) {
+      d[0] = static_cast<unsigned char>(px[x]);
+      d[1] = static_cast<unsigned char>(px[x] >> 8);
+      d[2] = static_cast<unsigned char>(px[x] >> 16);
+    }
+  }
   AtomicFile file(path);
-  const auto rgb = rgbBytes(*this);
-  if (!stbi_write_bmp_to_func(&AtomicFile::sink, &file, width_, height_, 3, rgb.data()))
-    common::raise(common::kDeviceIO, "Device I/O error: " + path);
+  file.writeBlock(out.data(), out.size());
   file.commit();
 }
 

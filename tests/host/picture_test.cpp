@@ -40,6 +40,21 @@ TEST_F(PictureTest, BmpRoundTripKeepsEveryPixel) {
   EXPECT_EQ(back.pixels(), sample().pixels());
   // An uncompressed 24-bit file: 54 header bytes + 3 rows of 16 bytes.
   EXPECT_EQ(fs::file_size(path), 54u + 3 * 16);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 102u);
+  const std::vector<unsigned char> header = {
+      'B', 'M', 102, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header: size, reserved, pixel offset
+      40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0,              // BITMAPINFOHEADER: size, width, height (bottom-up)
+      1, 0, 24, 0, 0, 0, 0, 0,                          // one plane, 24 bits, no compression
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 54), header);
+  // The bottom row comes first, blue green red, then a zero pad byte.
+  const std::uint32_t first = sample().pixel(0, 2);
+  EXPECT_EQ(bytes[54], first & 0xFF);
+  EXPECT_EQ(bytes[55], (first >> 8) & 0xFF);
+  EXPECT_EQ(bytes[56], first >> 16);
+  EXPECT_EQ(bytes[54 + 15], 0);
   // Only the file itself is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
