@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -24,5 +25,13 @@ struct Font {
 // Fonts are passed by reference: assigning a font object to a surface makes
 // the surface use that very object, as the control's font property requires.
 using FontRef = std::shared_ptr<Font>;
+
+// A font written as text by the hosts: FAMILY[:SIZE][:bold][:italic]
+// [:underline][:strikethrough] (styles in any order and case). Raises 13
+// (Type mismatch) with a message naming what is wrong: an empty family, a
+// size that is not a number or not above 0 and below 1000, an unknown style.
+FontRef parseFont(std::string_view text);
+// The same form for a font, size included ("Arial:8.25:bold").
+std::string fontText(const Font& font);
 
 }  // namespace common

@@ -144,33 +144,7 @@ class ChartControl final : public HostedControl {
   host::qt::ChartWidget& w_;
 };
 
-common::FontRef parseFont(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char(':'));
-  auto font = std::make_shared<common::Font>();
-  font->name = parts.value(0).trimmed().toStdString();
-  if (font->name.empty()) common::raise(common::kTypeMismatch, "a font needs a family name");
-  for (qsizetype i = 1; i < parts.size(); ++i) {
-    const QString part = parts[i].trimmed().toLower();
-    bool ok = false;
-    const double size = part.toDouble(&ok);
-    if (ok) {
-      if (!(size > 0 && size < 1000)) common::raise(common::kInvalidArgument, "font size out of range");
-      font->size = size;
-    } else if (part == "bold") {
-      font->bold = true;
-      font->weight = 700;
-    } else if (part == "italic") {
-      font->italic = true;
-    } else if (part == "underline") {
-      font->underline = true;
-    } else if (part == "strikethrough") {
-      font->strikethrough = true;
-    } else if (!part.isEmpty()) {
-      common::raise(common::kTypeMismatch, "unknown font style \"" + part.toStdString() + "\"");
-    }
-  }
-  return font;
-}
+common::FontRef parseFont(const QString& text) { return common::parseFont(text.toStdString()); }
 
 }  // namespace
 
@@ -203,12 +177,7 @@ QString HostedControl::display(const PropertyInfo& p) {
   if (p.type == K::Font) {
     const auto f = v.toFont();
     if (!f) return {};
-    QString s = QString::fromStdString(f->name) + QLatin1Char(':') + fromU16(common::formatNumber(f->size));
-    if (f->bold) s += QStringLiteral(":bold");
-    if (f->italic) s += QStringLiteral(":italic");
-    if (f->underline) s += QStringLiteral(":underline");
-    if (f->strikethrough) s += QStringLiteral(":strikethrough");
-    return s;
+    return QString::fromStdString(common::fontText(*f));
   }
   if (!p.enums.empty()) {
     const int n = v.toI32();

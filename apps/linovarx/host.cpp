@@ -42,41 +42,12 @@ std::pair<int, int> parseSize(const std::string& s) {
   return {w, h};
 }
 
-// FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]
 common::FontRef parseFont(const std::string& text) {
-  auto font = std::make_shared<common::Font>();
-  std::size_t start = 0;
-  int field = 0;
-  for (;;) {
-    const auto colon = text.find(':', start);
-    const std::string part = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (field == 0) {
-      if (part.empty()) throw UsageError("barFont needs a family name");
-      font->name = part;
-    } else if (field == 1 && !part.empty() && (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '.')) {
-      try {
-        font->size = Variant(common::toUtf16(part)).toF64();
-      } catch (const common::RuntimeError&) {
-        throw UsageError("barFont size is not a number: " + part);
-      }
-      if (!(font->size > 0 && font->size < 1000)) throw UsageError("barFont size out of range: " + part);
-    } else if (part == "bold") {
-      font->bold = true;
-      font->weight = 700;
-    } else if (part == "italic") {
-      font->italic = true;
-    } else if (part == "underline") {
-      font->underline = true;
-    } else if (part == "strikethrough") {
-      font->strikethrough = true;
-    } else {
-      throw UsageError("unknown barFont style \"" + part + "\"");
-    }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-    ++field;
+  try {
+    return common::parseFont(text);
+  } catch (const common::RuntimeError& e) {
+    throw UsageError("barFont: " + e.description());
   }
-  return font;
 }
 
 nlohmann::ordered_json toJson(const Variant& v) {
