@@ -38,9 +38,11 @@ std::string LeggiCartellaWindows(const std::function<int(char*, int)>& query) {
 }
 
 float fattoreScala(QSize screenTwips) {
-  const float width = float(screenTwips.width()) / 12288.0f;
-  const float height = float(screenTwips.height()) / 9216.0f;
-  return (width + height) / 2.0f;
+  // The ratios and their mean in double precision; only the result is kept
+  // as a 32-bit float, so no rounding creeps in along the way.
+  const double width = screenTwips.width() / 12288.0;
+  const double height = screenTwips.height() / 9216.0;
+  return static_cast<float>((width + height) / 2.0);
 }
 
 StartupSystem realSystem(std::function<void()> showWindow) {

@@ -50,6 +50,12 @@ TEST(StartupValues, DateAndScale) {
   EXPECT_FLOAT_EQ(fattoreScala(QSize(12288, 9216)), 1.0f);
   EXPECT_FLOAT_EQ(fattoreScala(QSize(15360, 11520)), 1.25f);
   EXPECT_FLOAT_EQ(fattoreScala(QSize(12288 * 2, 9216)), 1.5f);
+  // The mean is worked out in full precision and only then kept as a 32-bit
+  // float. A 1280 x 1024 pixel screen: (1.5625 + 1.666...) / 2 = 1.6145833...,
+  // whose nearest float is 1.61458337; ratios added in single precision would
+  // give 1.61458325, one step below.
+  EXPECT_EQ(fattoreScala(QSize(1280 * 15, 1024 * 15)), 1.61458337f);
+  EXPECT_EQ(fattoreScala(QSize(2560 * 15, 1600 * 15)), 2.86458325f);
 }
 
 // A start-up whose steps can be made to fail.
