@@ -38,8 +38,25 @@ CairoSurface::CairoSurface(cairo_surface_t* target, int widthPx, int heightPx) :
   clear();
 }
 
+struct CairoSurface::CachedLayout {
+  std::string text;  // UTF-8
+  PangoLayout* layout = nullptr;
+  bool measured = false;
+  guint serial = 0;  // of the context when measured
+  PangoRectangle logical{};
+
+  ~CachedLayout() {
+    if (layout) g_object_unref(layout);
+  }
+};
+
+namespace {
+constexpr std::size_t kCachedLayouts = 8;
+}  // namespace
+
 CairoSurface::~CairoSurface() {
-  if (layout_) g_object_unref(layout_);
+  dropLayouts();
+  if (context_) g_object_unref(context_);
   if (cr_) cairo_destroy(cr_);
   if (target_) cairo_surface_destroy(target_);
 }
@@ -49,7 +66,6 @@ void CairoSurface::attach(cairo_surface_t* target) {
     cairo_surface_destroy(target);
     common::raise(common::kOutOfMemory);
   }
-  if (layout_) g_object_unref(layout_);
   if (cr_) cairo_destroy(cr_);
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
@@ -64,15 +80,29 @@ void CairoSurface::attach(cairo_surface_t* target) {
     }
   }
   cr_ = cairo_create(target_);
-  layout_ = pango_cairo_create_layout(cr_);
+  if (context_) {
+    // A new image of another size: the same text context, matched to the new
+    // target (layouts notice when that changes anything and lay out again).
+    pango_cairo_update_context(cr_, context_);
+    return;
+  }
+  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  pango_cairo_update_context(cr_, context_);
   // Metrics independent of hinting, so text sizes are the same on every target.
   cairo_font_options_t* opts = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout_), opts);
+  pango_cairo_context_set_font_options(context_, opts);
   cairo_font_options_destroy(opts);
-  pango_cairo_context_set_resolution(pango_layout_get_context(layout_), 96.0);
-  pango_layout_context_changed(layout_);
+  pango_cairo_context_set_resolution(context_, 96.0);
+}
+
+void CairoSurface::dropLayouts() {
+  layouts_.clear();
+  if (fontDescription_) pango_font_description_free(fontDescription_);
+  if (fontAttributes_) pango_attr_list_unref(fontAttributes_);
+  fontDescription_ = nullptr;
+  fontAttributes_ = nullptr;
   layoutFontSet_ = false;
 }
 
@@ -202,34 +232,54 @@ void CairoSurface::setFont(common::FontRef font) {
   font_ = std::move(font);
 }
 
-PangoLayout* CairoSurface::layoutFor(std::u16string_view text) {
+CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
   if (!layoutFontSet_ || !(layoutFont_ == *font_)) {
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, font_->name.c_str());
-    pango_font_description_set_absolute_size(desc, font_->size * kPixelsPerPoint * PANGO_SCALE);
+    dropLayouts();
+    fontDescription_ = pango_font_description_new();
+    pango_font_description_set_family(fontDescription_, font_->name.c_str());
+    pango_font_description_set_absolute_size(fontDescription_, font_->size * kPixelsPerPoint * PANGO_SCALE);
     const bool bold = font_->bold || font_->weight >= 600;
-    pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(desc, font_->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_layout_set_font_description(layout_, desc);
-    pango_font_description_free(desc);
-    PangoAttrList* attrs = pango_attr_list_new();
-    if (font_->underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font_->strikethrough) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout_, attrs);
-    pango_attr_list_unref(attrs);
+    pango_font_description_set_weight(fontDescription_, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(fontDescription_, font_->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    fontAttributes_ = pango_attr_list_new();
+    if (font_->underline) pango_attr_list_insert(fontAttributes_, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font_->strikethrough) pango_attr_list_insert(fontAttributes_, pango_attr_strikethrough_new(TRUE));
     layoutFont_ = *font_;
     layoutFontSet_ = true;
   }
-  const std::string utf8 = common::toUtf8(text);
-  pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
-  return layout_;
+  std::string utf8 = common::toUtf8(text);
+  for (auto it = layouts_.begin(); it != layouts_.end(); ++it) {
+    if ((*it)->text != utf8) continue;
+    std::rotate(it, it + 1, layouts_.end());  // now the most recently used
+    return *layouts_.back();
+  }
+  std::unique_ptr<CachedLayout> entry;
+  if (layouts_.size() < kCachedLayouts) {
+    entry = std::make_unique<CachedLayout>();
+    entry->layout = pango_layout_new(context_);
+    pango_layout_set_font_description(entry->layout, fontDescription_);
+    pango_layout_set_attributes(entry->layout, fontAttributes_);
+  } else {
+    entry = std::move(layouts_.front());  // the least recently used one, same font
+    layouts_.erase(layouts_.begin());
+  }
+  entry->text = std::move(utf8);
+  entry->measured = false;
+  pango_layout_set_text(entry->layout, entry->text.data(), static_cast<int>(entry->text.size()));
+  layouts_.push_back(std::move(entry));
+  return *layouts_.back();
 }
 
 void CairoSurface::measure(std::u16string_view text, double& w, double& h) {
-  PangoRectangle logical;
-  pango_layout_get_extents(layoutFor(text.empty() ? u" " : text), nullptr, &logical);
-  w = text.empty() ? 0.0 : static_cast<double>(logical.width) / PANGO_SCALE;
-  h = static_cast<double>(logical.height) / PANGO_SCALE;
+  CachedLayout& l = layoutFor(text.empty() ? u" " : text);
+  const guint serial = pango_context_get_serial(context_);
+  if (!l.measured || l.serial != serial) {
+    pango_layout_get_extents(l.layout, nullptr, &l.logical);
+    l.measured = true;
+    l.serial = serial;
+  }
+  w = text.empty() ? 0.0 : static_cast<double>(l.logical.width) / PANGO_SCALE;
+  h = static_cast<double>(l.logical.height) / PANGO_SCALE;
 }
 
 double CairoSurface::textWidth(std::u16string_view text) {
@@ -261,7 +311,7 @@ void CairoSurface::print(std::u16string_view text) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
     setSource(textColour_);
     cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layoutFor(text));
+    pango_cairo_show_layout(cr_, layoutFor(text).layout);
     cairo_new_path(cr_);
     addInk(textColour_, std::lrint(x + std::ceil(w)) - 1, std::lrint(y + std::ceil(h)) - 1);
   }

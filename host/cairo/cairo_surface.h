@@ -8,10 +8,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/surface.h"
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoAttrList PangoAttrList;
 
 namespace host {
 
@@ -94,7 +99,12 @@ class CairoSurface final : public DrawingSurface {
   double pxY(double y) const { return (y - originY_) * unitY_; }
   // Pixel extent of `text` in the current font (logical rectangle).
   void measure(std::u16string_view text, double& w, double& h);
-  PangoLayout* layoutFor(std::u16string_view text);
+  // A layout of `text` in the current font. The last few texts keep their
+  // laid-out layouts and extents: a paint measures "X" and prints its texts,
+  // and the next paint asks for the same ones again.
+  struct CachedLayout;
+  CachedLayout& layoutFor(std::u16string_view text);
+  void dropLayouts();
   void addInk(Colour colour, long right, long bottom);
   // Fills pixels l..r, t..b (inclusive, clipped to the image) with an opaque
   // colour, straight into an image target's pixels; false for other targets,
@@ -108,7 +118,10 @@ class CairoSurface final : public DrawingSurface {
   unsigned char* pixels_ = nullptr;
   int stride_ = 0, imageWidth_ = 0, imageHeight_ = 0;
   cairo_t* cr_ = nullptr;
-  PangoLayout* layout_ = nullptr;
+  PangoContext* context_ = nullptr;
+  std::vector<std::unique_ptr<CachedLayout>> layouts_;  // most recently used last
+  PangoFontDescription* fontDescription_ = nullptr;    // of layoutFont_
+  PangoAttrList* fontAttributes_ = nullptr;            // underline, strikethrough of layoutFont_
   int width_ = 0, height_ = 0;
   int left_ = 0, top_ = 0;
   int inkRight_ = -1, inkBottom_ = -1;
@@ -125,7 +138,7 @@ class CairoSurface final : public DrawingSurface {
   Colour textColour_ = rgb(0, 0, 0);
   Colour fillColour_ = rgb(0, 0, 0);
   common::FontRef font_;
-  common::Font layoutFont_;  // the font the layout was last set up with
+  common::Font layoutFont_;  // the font the cached layouts are set up with
   bool layoutFontSet_ = false;
   std::function<void()> onRefresh_;
 };
