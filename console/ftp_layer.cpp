@@ -280,6 +280,9 @@ std::unique_ptr<Connection> Session::connect(const Account& account) {
   CURL* c = impl->curl;
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  // A direct connection: no proxy, whatever ftp_proxy or all_proxy in the
+  // environment would name.
+  curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_USERAGENT, agent_.c_str());
   curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -120,6 +121,28 @@ TEST_F(FtpLayer, RefusedDirectoriesReportTheServersReply) {
     EXPECT_EQ(lastResponse(), c.reply);
     EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
   }
+}
+
+TEST_F(FtpLayer, GoesStraightToTheServerWhateverProxyTheEnvironmentNames) {
+  // The connection is direct: proxy variables in the environment (here
+  // pointing at a port where nothing listens) must not reroute it.
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(peers::unusedPort());
+  const char* names[] = {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"};
+  for (const char* name : names) ::setenv(name, proxy.c_str(), 1);
+  struct Restore {
+    const char* const* names;
+    ~Restore() {
+      for (int i = 0; i < 4; ++i) ::unsetenv(names[i]);
+    }
+  } restore{names};
+
+  writeFile(local() / "up.bin", "through no proxy");
+  auto conn = session_->connect(account());
+  ASSERT_TRUE(conn) << lastError() << " " << lastResponse();
+  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN")) << lastError() << " " << lastResponse();
+  ASSERT_TRUE(conn->putFile(local() / "up.bin", "direct.bin")) << lastError() << " " << lastResponse();
+  ASSERT_TRUE(conn->getFile("direct.bin", local() / "back.bin")) << lastError() << " " << lastResponse();
+  EXPECT_EQ(readFile(local() / "back.bin"), "through no proxy");
 }
 
 TEST_F(FtpLayer, ConnectFailuresLeaveNoConnection) {
