@@ -101,7 +101,7 @@ bool Settings::flag(std::string_view key, bool fallback) const {
 }
 
 std::string Settings::password(std::string_view group) const {
-  if (const char* fromEnv = std::getenv(passwordVariable(group).c_str())) return fromEnv;
+  if (const char* fromEnv = envValue(passwordVariable(group).c_str())) return fromEnv;
   return text(std::string(group) + "/password");
 }
 

@@ -82,6 +82,9 @@ TEST_F(SettingsFile, TheEnvironmentWinsOverTheFile) {
   EXPECT_EQ(settings.password("ftp"), "fromenv");
   EXPECT_EQ(settings.password("smtp"), "mail");
   EXPECT_EQ(passwordVariable("pop3"), "KORVANE_POP3_PASSWORD");
+  // An empty variable counts as not set, as KORVANE_CONFIG does.
+  ::setenv("KORVANE_FTP_PASSWORD", "", 1);
+  EXPECT_EQ(settings.password("ftp"), "fromfile");
 }
 
 TEST_F(SettingsFile, ReloadSeesEdits) {
