@@ -153,14 +153,18 @@ void Picture::writeBMP(const std::string& path) const {
   put16(26, 1);                                    // planes
   put16(28, 24);                                   // bits per pixel
   // Compression (0: none), image size, resolution and palette counts stay 0.
+  // Locals, so the byte stores below need not reload the sizes.
+  const auto w = static_cast<std::size_t>(width_), h = static_cast<std::size_t>(height_);
+  const std::uint32_t* const px = pixels_.data();
   unsigned char* row = out.data() + kHeaderBytes;
-  for (int y = height_ - 1; y >= 0; --y, row += stride) {
-    const std::uint32_t* px = pixels_.data() + static_cast<std::size_t>(y) * width_;
+  for (std::size_t y = h; y-- > 0; row += stride) {
+    const std::uint32_t* src = px + y * w;
     unsigned char* d = row;
-    for (int x = 0; x < width_; ++x, d += 3) {
-      d[0] = static_cast<unsigned char>(px[x]);
-      d[1] = static_cast<unsigned char>(px[x] >> 8);
-      d[2] = static_cast<unsigned char>(px[x] >> 16);
+    for (std::size_t x = 0; x < w; ++x, d += 3) {
+      const std::uint32_t v = src[x];
+      d[0] = static_cast<unsigned char>(v);
+      d[1] = static_cast<unsigned char>(v >> 8);
+      d[2] = static_cast<unsigned char>(v >> 16);
     }
   }
   AtomicFile file(path);

@@ -153,9 +153,19 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
   const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
   cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
-  for (long y = t; y <= b; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
-    std::fill(row + l, row + r + 1, value);
+  const auto width = static_cast<std::size_t>(r - l + 1);
+  const auto rows = static_cast<std::size_t>(b - t + 1);
+  const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
+  std::uint32_t* p = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(t) * stride_) + l;
+  if (width == step) {
+    std::fill_n(p, width * rows, value);  // whole rows (a clear): one run
+  } else if (width == 1) {
+    for (std::size_t y = 0; y < rows; ++y, p += step) *p = value;  // a one-module bar
+  } else if (width <= 8) {
+    for (std::size_t y = 0; y < rows; ++y, p += step)
+      for (std::size_t x = 0; x < width; ++x) p[x] = value;
+  } else {
+    for (std::size_t y = 0; y < rows; ++y, p += step) std::fill_n(p, width, value);
   }
   cairo_surface_mark_dirty_rectangle(target_, static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l + 1),
                                      static_cast<int>(b - t + 1));
@@ -329,10 +339,12 @@ Picture CairoSurface::image() const {
   cairo_surface_flush(target_);
   const int stride = cairo_image_surface_get_stride(target_);
   const unsigned char* data = cairo_image_surface_get_data(target_);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_);
-  for (int y = 0; y < height_; ++y) {
+  const auto w = static_cast<std::size_t>(width_), h = static_cast<std::size_t>(height_);
+  std::vector<std::uint32_t> pixels(w * h);
+  std::uint32_t* out = pixels.data();
+  for (std::size_t y = 0; y < h; ++y, out += w) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < width_; ++x) pixels[static_cast<std::size_t>(y) * width_ + x] = row[x] & 0x00FFFFFFu;
+    for (std::size_t x = 0; x < w; ++x) out[x] = row[x] & 0x00FFFFFFu;
   }
   return Picture(width_, height_, std::move(pixels));
 }
