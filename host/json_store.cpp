@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -137,9 +136,8 @@ Json parseText(std::string_view text, std::string_view source) {
     const std::size_t column = lastNewline == std::string_view::npos ? at : at - 1 - lastNewline;
     // The parser's reason follows "... column C: " in its message.
     std::string reason = e.what();
-    static const std::regex tail(R"(at line \d+, column \d+: (.*)$)");
-    std::smatch m;
-    if (std::regex_search(reason, m, tail)) reason = m[1].str();
+    if (const auto where = reason.find("at line "); where != std::string::npos)
+      if (const auto colon = reason.find(": ", where); colon != std::string::npos) reason.erase(0, colon + 2);
     invalidFormat(source, "line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON (" +
                               reason + ")");
   }
