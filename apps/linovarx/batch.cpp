@@ -307,7 +307,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& /*out*/, st
         try {
           host.control().state() = base;
           host.control().barcode(common::toUtf16(line));
-          host.write(path, format, o.render.size);
+          host.writeNext(path, format, o.render.size);
           std::ostringstream warnings;
           printWarnings(host.control(), warnings, prefix);
           if (!warnings.str().empty()) {

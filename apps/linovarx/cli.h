@@ -46,7 +46,8 @@ struct RenderOptions {
 bool parseSharedOption(const std::vector<std::string>& args, std::size_t& i, RenderOptions& o);
 
 // The control hosted in run mode on a raster surface that is sized to fit the
-// symbol before each output. One Host serves any number of outputs.
+// symbol before each output (write) or grows to hold it (writeNext). One Host
+// serves any number of outputs.
 class Host {
  public:
   Host();
@@ -63,6 +64,12 @@ class Host {
   // name ends in ".bmp"; SVG and PDF repeat the very same drawing on a vector
   // target. Raises the run-time error of the failure.
   void write(const std::string& path, Format format, std::optional<std::pair<int, int>> size = {});
+  // The same file as write, for one output of many in a row: BMP and PNG
+  // take the top left part of a surface that only grows, so the paint that
+  // settles the control is already the picture and is not repeated, and a
+  // ".bmp" name is written directly, with the bytes and error numbers of
+  // saveToBMP. SVG and PDF go through write.
+  void writeNext(const std::string& path, Format format, std::optional<std::pair<int, int>> size = {});
   // Paints to the steady state (EAN/UPC encoders complete `barcode` with its
   // check digit on the first paint, so the next one is the lasting picture)
   // without writing anything.
@@ -71,7 +78,8 @@ class Host {
   void save(const std::string& path);
 
  private:
-  std::pair<int, int> fittedSize();
+  // The size that holds everything the last paint drew.
+  std::pair<int, int> fittedSize() const;
 
   host::CairoSurface surface_;
   host::RunModeContainer container_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "apps/linovarx/cli.h"
@@ -178,12 +179,11 @@ void Host::settle() {
   if (control_.barcode() != before) control_.paintBarcode();
 }
 
-// Paints on the surface and returns the size that holds everything drawn,
-// with a right margin of barleftMargin and a bottom margin of bartopMargin.
-// The second paint measures the steady state: EAN/UPC encoders complete
-// `barcode` with its check digit on the first one.
-std::pair<int, int> Host::fittedSize() {
-  settle();
+// The size that holds everything the last paint drew, with a right margin of
+// barleftMargin and a bottom margin of bartopMargin. Measured after settle(),
+// it is the steady state: EAN/UPC encoders complete `barcode` with its check
+// digit on the first paint.
+std::pair<int, int> Host::fittedSize() const {
   const auto& s = control_.state();
   const int right = std::max(surface_.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
   const int w = right + 1 + std::max<int>(s.barleftMargin, 0);
@@ -192,7 +192,7 @@ std::pair<int, int> Host::fittedSize() {
 }
 
 void Host::write(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
-  if (size) settle();
+  settle();
   const auto [w, h] = size ? *size : fittedSize();
   surface_.resize(w, h);
   switch (format) {
@@ -214,6 +214,40 @@ void Host::write(const std::string& path, Format format, std::optional<std::pair
       return;
     case Format::SVG:
     case Format::PDF: writeVector(control_, w, h, format, path); return;
+  }
+}
+
+void Host::writeNext(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
+  if (format == Format::SVG || format == Format::PDF) return write(path, format, size);
+  settle();
+  const auto [w, h] = size ? *size : fittedSize();
+  // What a paint draws does not depend on the surface's size, which only
+  // clips: the top left w x h pixels of a larger surface are the pixels of a
+  // surface of w x h. So the surface keeps its size while the picture fits,
+  // and grows (with a repaint) when it does not; one far larger than the
+  // picture is cut back to it, so a single big line does not make every
+  // later clear slow.
+  auto output = [&] {
+    int sw = surface_.pixelWidth(), sh = surface_.pixelHeight();
+    auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
+    if (sw < w || sh < h || oversized()) {
+      sw = std::max(sw, w);
+      sh = std::max(sh, h);
+      if (oversized()) sw = w, sh = h;
+      surface_.resize(sw, sh);
+      control_.paintBarcode();
+    }
+    return surface_.image(w, h);
+  };
+  if (format == Format::PNG) return output().writePNG(path);
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".bmp") != 0) return output().writeBMP(path);
+  // saveToBMP reports a failure by its number alone, out of memory included.
+  try {
+    output().writeBMP(path);
+  } catch (const common::RuntimeError& e) {
+    common::raise(e.number() != 0 ? e.number() : common::kInvalidArgument);
+  } catch (const std::bad_alloc&) {
+    common::raise(common::kOutOfMemory);
   }
 }
 

@@ -85,7 +85,7 @@ void line(benchmark::State& state, barcode::tbarType type, linovarx_cli::Format 
   for (auto _ : state) {
     host.control().state() = base;
     host.control().barcode(inputs[i++ % inputs.size()]);
-    host.write(path, format);
+    host.writeNext(path, format);
   }
 }
 

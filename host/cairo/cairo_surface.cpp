@@ -334,19 +334,23 @@ void CairoSurface::refresh() {
   if (onRefresh_) onRefresh_();
 }
 
-Picture CairoSurface::image() const {
+Picture CairoSurface::image() const { return image(width_, height_); }
+
+Picture CairoSurface::image(int widthPx, int heightPx) const {
   if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
   cairo_surface_flush(target_);
   const int stride = cairo_image_surface_get_stride(target_);
   const unsigned char* data = cairo_image_surface_get_data(target_);
-  const auto w = static_cast<std::size_t>(width_), h = static_cast<std::size_t>(height_);
+  widthPx = std::clamp(widthPx, 0, std::min(width_, cairo_image_surface_get_width(target_)));
+  heightPx = std::clamp(heightPx, 0, std::min(height_, cairo_image_surface_get_height(target_)));
+  const auto w = static_cast<std::size_t>(widthPx), h = static_cast<std::size_t>(heightPx);
   std::vector<std::uint32_t> pixels(w * h);
   std::uint32_t* out = pixels.data();
   for (std::size_t y = 0; y < h; ++y, out += w) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (std::size_t x = 0; x < w; ++x) out[x] = row[x] & 0x00FFFFFFu;
   }
-  return Picture(width_, height_, std::move(pixels));
+  return Picture(widthPx, heightPx, std::move(pixels));
 }
 
 void CairoSurface::resize(int widthPx, int heightPx) {

@@ -79,6 +79,8 @@ class CairoSurface final : public DrawingSurface {
   void setPersistentImage(bool on) override { persistent_ = on; }
   bool persistentImage() const override { return persistent_; }
   Picture image() const override;
+  // The top left widthPx x heightPx pixels (at most the whole surface).
+  Picture image(int widthPx, int heightPx) const;
 
   int pixelWidth() const override { return width_; }
   int pixelHeight() const override { return height_; }

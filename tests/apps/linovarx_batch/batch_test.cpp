@@ -1,5 +1,6 @@
 // linovarx batch: file names, failing lines, exit status, standard input.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace {
 
 using clitest::CliTest;
+namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
 class Batch : public CliTest {};
@@ -39,6 +41,58 @@ TEST_F(Batch, AFailingLineIsReportedAndTheBatchGoesOn) {
   const host::Picture a = host::readBMP(path("6.bmp")), b = host::readBMP(path("alone.bmp"));
   EXPECT_EQ(a.width(), b.width());
   EXPECT_EQ(a.pixels(), b.pixels());
+}
+
+// Lines of changing sizes, one after the other, each give the very file that
+// their own render writes: the batch keeps one surface for all of them.
+TEST_F(Batch, EveryLineIsTheFileItsOwnRenderWrites) {
+  struct Case {
+    Strings options;
+    std::vector<std::string> lines;  // growing, shrinking, shrinking far
+    std::string extension;
+  };
+  const Case cases[] = {
+      {{"--type", "EAN13"}, {"400638133393", "123", "9780201379624", "40063813339"}, ".bmp"},
+      {{"--type", "CODE128"}, {"A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "AB", "Code 128", "A"}, ".bmp"},
+      {{"--type", "CODE128", "--set", "Xsize=2"}, {"ABCDEFGHIJKLMNOPQRST", "x"}, ".BMP"},
+      {{"--type", "BAR39", "--size", "60x40"}, {"TOO WIDE TO FIT", "A"}, ".bmp"},
+      {{"--type", "UPCE", "--set", "barUPCEANSupplement5=True"}, {"0123456", "01234"}, ".png"},
+      {{"--type", "POSTNET", "--set", "barleftMargin=-4"}, {"12345", "123456789"}, ".png"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = testing::PrintToString(c.options);
+    fs::remove_all(path("out"));
+    fs::create_directories(path("out"));
+    std::string input;
+    for (const auto& l : c.lines) input += l + "\n";
+    spit(path("in.txt"), input);
+    Strings args{"batch", "-i", path("in.txt"), "-o", path("out/{n}" + c.extension)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto r = run(args);
+    ASSERT_EQ(r.status, 0) << what << r.err;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      Strings single{"render", "--text", c.lines[i], "-o", path("alone" + c.extension)};
+      single.insert(single.end(), c.options.begin(), c.options.end());
+      ASSERT_EQ(run(single).status, 0) << what;
+      const std::string line = slurp(path("out/" + std::to_string(i + 1) + c.extension));
+      EXPECT_FALSE(line.empty()) << what << " line " << i + 1;
+      EXPECT_TRUE(line == slurp(path("alone" + c.extension))) << what << " line " << i + 1 << " differs";
+    }
+  }
+}
+
+TEST_F(Batch, AFailedWriteHasTheNumberOfItsFormat) {
+  spit(path("in.txt"), "1\n");
+  // BMP as saveToBMP reports it, by its number; PNG with the file's path.
+  const auto bmp = run({"batch", "-i", path("in.txt"), "-o", path("missing/{n}.bmp")});
+  EXPECT_EQ(bmp.status, 1);
+  EXPECT_NE(bmp.err.find("linovarx: line 1: error 76: Path not found\n"), std::string::npos) << bmp.err;
+  const auto png = run({"batch", "-i", path("in.txt"), "-o", path("missing/{n}.png")});
+  EXPECT_EQ(png.status, 1);
+  EXPECT_NE(png.err.find("linovarx: line 1: error 76: Path not found: " + path("missing/1.png") + "\n"),
+            std::string::npos)
+      << png.err;
+  EXPECT_EQ(files(), Strings{"in.txt"});
 }
 
 TEST_F(Batch, WarnsAboutLeftOutCharactersPerLine) {
