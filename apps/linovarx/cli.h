@@ -80,10 +80,15 @@ class Host {
  private:
   // The size that holds everything the last paint drew.
   std::pair<int, int> fittedSize() const;
+  // settle() for writeNext: when the previous output's first paint completed
+  // `barcode`, this one's is expected to as well, and as its picture would be
+  // thrown away it is painted measuring only.
+  void settleNext();
 
   host::CairoSurface surface_;
   host::RunModeContainer container_;
   barcode::LinovarX control_;
+  bool firstPaintCompletes_ = false;  // seen on the previous writeNext
 };
 
 // Prints what the last paint could not do (characters of `barcode` the

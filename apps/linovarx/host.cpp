@@ -179,6 +179,23 @@ void Host::settle() {
   if (control_.barcode() != before) control_.paintBarcode();
 }
 
+void Host::settleNext() {
+  // Whatever is predicted, the last paint here is a real one of the steady
+  // state, so only the time taken depends on the guess.
+  const std::u16string before = control_.barcode();
+  const bool measureFirst = firstPaintCompletes_;
+  surface_.setMeasuring(measureFirst);
+  try {
+    control_.paintBarcode();
+  } catch (...) {
+    surface_.setMeasuring(false);
+    throw;
+  }
+  surface_.setMeasuring(false);
+  firstPaintCompletes_ = control_.barcode() != before;
+  if (firstPaintCompletes_ || measureFirst) control_.paintBarcode();
+}
+
 // The size that holds everything the last paint drew, with a right margin of
 // barleftMargin and a bottom margin of bartopMargin. Measured after settle(),
 // it is the steady state: EAN/UPC encoders complete `barcode` with its check
@@ -219,7 +236,7 @@ void Host::write(const std::string& path, Format format, std::optional<std::pair
 
 void Host::writeNext(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
   if (format == Format::SVG || format == Format::PDF) return write(path, format, size);
-  settle();
+  settleNext();
   const auto [w, h] = size ? *size : fittedSize();
   // What a paint draws does not depend on the surface's size, which only
   // clips: the top left w x h pixels of a larger surface are the pixels of a

@@ -173,7 +173,7 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
 }
 
 void CairoSurface::clear() {
-  if (!fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
+  if (!measuring_ && !fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
     setSource(back_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr_);
@@ -194,7 +194,7 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
   const long a = px(pxX(x1)), b = px(pxY(y1)), c = px(pxX(x2)), d = px(pxY(y2));
   const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
   // Corners included: the box is r - l + 1 pixels wide.
-  if (!fillPixels(l, t, r, bo, colour)) {
+  if (!measuring_ && !fillPixels(l, t, r, bo, colour)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     setSource(colour);
     cairo_rectangle(cr_, static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l + 1),
@@ -207,13 +207,15 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
 void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
   const double a = static_cast<double>(px(pxX(x1))) + 0.5, b = static_cast<double>(px(pxY(y1))) + 0.5;
   const double c = static_cast<double>(px(pxX(x2))) + 0.5, d = static_cast<double>(px(pxY(y2))) + 0.5;
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  setSource(colour);
-  cairo_set_line_width(cr_, 1.0);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-  cairo_move_to(cr_, a, b);
-  cairo_line_to(cr_, c, d);
-  cairo_stroke(cr_);
+  if (!measuring_) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    setSource(colour);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+    cairo_move_to(cr_, a, b);
+    cairo_line_to(cr_, c, d);
+    cairo_stroke(cr_);
+  }
   addInk(colour, std::lrint(std::max(a, c)), std::lrint(std::max(b, d)));
 }
 
@@ -221,6 +223,10 @@ void CairoSurface::circleSector(double cx, double cy, double radius, Colour outl
   const double x = pxX(cx), y = pxY(cy), r = std::abs(radius * unitX_);
   const bool wedgeStart = start < 0, wedgeEnd = end < 0;
   const double a1 = std::abs(start), a2 = std::abs(end);
+  if (measuring_) {
+    addInk(outline, std::lrint(x + r), std::lrint(y + r));
+    return;
+  }
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   cairo_new_path(cr_);
   // Angles grow counter-clockwise on screen, where device y grows downwards.
@@ -308,7 +314,7 @@ void CairoSurface::print(std::u16string_view text) {
   double w, h;
   measure(text, w, h);
   const double x = std::round(pxX(curX_)), y = std::round(pxY(curY_));
-  if (!transparent_ && w > 0) {
+  if (!transparent_ && w > 0 && !measuring_) {
     const long l = px(x), t = px(y);
     if (!fillPixels(l, t, l + px(std::ceil(w)) - 1, t + px(std::ceil(h)) - 1, back_)) {
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
@@ -318,11 +324,13 @@ void CairoSurface::print(std::u16string_view text) {
     }
   }
   if (!text.empty()) {
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-    setSource(textColour_);
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, layoutFor(text).layout);
-    cairo_new_path(cr_);
+    if (!measuring_) {
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      setSource(textColour_);
+      cairo_move_to(cr_, x, y);
+      pango_cairo_show_layout(cr_, layoutFor(text).layout);
+      cairo_new_path(cr_);
+    }
     addInk(textColour_, std::lrint(x + std::ceil(w)) - 1, std::lrint(y + std::ceil(h)) - 1);
   }
   // The next print starts on the following line at the left edge.

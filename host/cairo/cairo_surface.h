@@ -43,6 +43,13 @@ class CairoSurface final : public DrawingSurface {
   int inkRight() const { return inkRight_; }
   int inkBottom() const { return inkBottom_; }
 
+  // While measuring, drawing calls leave the pixels alone and only keep the
+  // ink extent and the text position: for a paint whose picture would be
+  // thrown away (a host painting once to let the control settle), at a
+  // fraction of the cost. Text is still measured in the real font.
+  void setMeasuring(bool on) { measuring_ = on; }
+  bool measuring() const { return measuring_; }
+
   void setScaleMode(ScaleMode mode) override;
   ScaleMode scaleMode() const override { return mode_; }
   void setUserScale(double left, double top, double right, double bottom) override;
@@ -135,6 +142,7 @@ class CairoSurface final : public DrawingSurface {
   bool transparent_ = true;
   bool persistent_ = false;
   bool fillSolid_ = false;
+  bool measuring_ = false;
   Colour back_ = rgb(255, 255, 255);
   Colour fore_ = rgb(0, 0, 0);
   Colour textColour_ = rgb(0, 0, 0);

@@ -48,11 +48,13 @@ TEST_F(Batch, AFailingLineIsReportedAndTheBatchGoesOn) {
 TEST_F(Batch, EveryLineIsTheFileItsOwnRenderWrites) {
   struct Case {
     Strings options;
-    std::vector<std::string> lines;  // growing, shrinking, shrinking far
+    // Growing, shrinking, shrinking far; an EAN-13 line that gets its check
+    // digit from the first paint and one that has it already.
+    std::vector<std::string> lines;
     std::string extension;
   };
   const Case cases[] = {
-      {{"--type", "EAN13"}, {"400638133393", "123", "9780201379624", "40063813339"}, ".bmp"},
+      {{"--type", "EAN13"}, {"400638133393", "9780201379624", "123", "40063813339"}, ".bmp"},
       {{"--type", "CODE128"}, {"A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "AB", "Code 128", "A"}, ".bmp"},
       {{"--type", "CODE128", "--set", "Xsize=2"}, {"ABCDEFGHIJKLMNOPQRST", "x"}, ".BMP"},
       {{"--type", "BAR39", "--size", "60x40"}, {"TOO WIDE TO FIT", "A"}, ".bmp"},
