@@ -2,6 +2,7 @@
 // A picture of a whole drawing surface: 32-bit pixels 0x00RRGGBB, row by row
 // from the top. Writes uncompressed 24-bit BMP and PNG files.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,18 @@ class Picture {
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
 };
+
+// Rows of 32-bit pixels 0x..RRGGBB (the top byte is ignored), `stride`
+// pixels apart: a picture's pixels or an image surface's memory.
+struct PixelRows {
+  int width = 0;
+  int height = 0;
+  const std::uint32_t* data = nullptr;
+  std::size_t stride = 0;
+};
+
+// Writes rows as Picture::writeBMP does, straight from where they are.
+void writeBMP(const std::string& path, const PixelRows& rows);
 
 // Reads a 24- or 32-bit uncompressed BMP back (for tests and tools); raises 481
 // (Invalid picture) on anything else.

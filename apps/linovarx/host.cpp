@@ -244,23 +244,21 @@ void Host::writeNext(const std::string& path, Format format, std::optional<std::
   // and grows (with a repaint) when it does not; one far larger than the
   // picture is cut back to it, so a single big line does not make every
   // later clear slow.
-  auto output = [&] {
-    int sw = surface_.pixelWidth(), sh = surface_.pixelHeight();
-    auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
-    if (sw < w || sh < h || oversized()) {
-      sw = std::max(sw, w);
-      sh = std::max(sh, h);
-      if (oversized()) sw = w, sh = h;
-      surface_.resize(sw, sh);
-      control_.paintBarcode();
-    }
-    return surface_.image(w, h);
-  };
-  if (format == Format::PNG) return output().writePNG(path);
-  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".bmp") != 0) return output().writeBMP(path);
+  int sw = surface_.pixelWidth(), sh = surface_.pixelHeight();
+  auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
+  if (sw < w || sh < h || oversized()) {
+    sw = std::max(sw, w);
+    sh = std::max(sh, h);
+    if (oversized()) sw = w, sh = h;
+    surface_.resize(sw, sh);
+    control_.paintBarcode();
+  }
+  if (format == Format::PNG) return surface_.image(w, h).writePNG(path);
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".bmp") != 0)
+    return host::writeBMP(path, surface_.pixelRows(w, h));
   // saveToBMP reports a failure by its number alone, out of memory included.
   try {
-    output().writeBMP(path);
+    host::writeBMP(path, surface_.pixelRows(w, h));
   } catch (const common::RuntimeError& e) {
     common::raise(e.number() != 0 ? e.number() : common::kInvalidArgument);
   } catch (const std::bad_alloc&) {

@@ -344,6 +344,13 @@ void CairoSurface::refresh() {
 
 Picture CairoSurface::image() const { return image(width_, height_); }
 
+PixelRows CairoSurface::pixelRows(int widthPx, int heightPx) const {
+  if (!pixels_) common::raise(common::kInvalidPicture);
+  cairo_surface_flush(target_);
+  return PixelRows{std::clamp(widthPx, 0, std::min(width_, imageWidth_)), std::clamp(heightPx, 0, std::min(height_, imageHeight_)),
+                   reinterpret_cast<const std::uint32_t*>(pixels_), static_cast<std::size_t>(stride_) / sizeof(std::uint32_t)};
+}
+
 Picture CairoSurface::image(int widthPx, int heightPx) const {
   if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
   cairo_surface_flush(target_);

@@ -88,6 +88,9 @@ class CairoSurface final : public DrawingSurface {
   Picture image() const override;
   // The top left widthPx x heightPx pixels (at most the whole surface).
   Picture image(int widthPx, int heightPx) const;
+  // The same pixels where they are, for writing without a copy: valid until
+  // the next drawing call or resize. Image targets only.
+  PixelRows pixelRows(int widthPx, int heightPx) const;
 
   int pixelWidth() const override { return width_; }
   int pixelHeight() const override { return height_; }

@@ -59,6 +59,30 @@ TEST_F(PictureTest, BmpRoundTripKeepsEveryPixel) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Rows written where they lie (an image surface's memory: a stride wider than
+// the picture, a top byte that is no colour) give the picture's very file, at
+// every width modulo the four pixels packed at a time.
+TEST_F(PictureTest, RowsInPlaceWriteTheSameFileAsThePicture) {
+  for (int w = 1; w <= 9; ++w) {
+    const int h = 3;
+    const std::size_t stride = static_cast<std::size_t>(w) + 3;
+    std::vector<std::uint32_t> memory(stride * h), picture;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t colour = static_cast<std::uint32_t>(x * 0x0A0B0C + y * 0x302010 + 0x010203) & 0xFFFFFF;
+        memory[y * stride + x] = 0xFF000000u | colour;
+        picture.push_back(colour);
+      }
+    const std::string rows = (dir_ / "rows.bmp").string(), whole = (dir_ / "whole.bmp").string();
+    host::writeBMP(rows, host::PixelRows{w, h, memory.data(), stride});
+    host::Picture(w, h, picture).writeBMP(whole);
+    EXPECT_EQ(host::readBMP(rows).pixels(), picture) << "width " << w;
+    std::ifstream a(rows, std::ios::binary), b(whole, std::ios::binary);
+    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
+        << "width " << w;
+  }
+}
+
 TEST_F(PictureTest, WriteReplacesAnExistingFile) {
   const std::string path = (dir_ / "a.bmp").string();
   std::ofstream(path) << "old";
