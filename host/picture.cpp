@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,14 +129,18 @@ std::vector<std::uint8_t> Picture::grey() const {
 }
 
 void Picture::writeBMP(const std::string& path) const {
-  requireImage(*this);
+  host::writeBMP(path, PixelRows{width_, height_, pixels_.data(), static_cast<std::size_t>(width_)});
+}
+
+void writeBMP(const std::string& path, const PixelRows& rows) {
+  if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
   // An uncompressed 24-bit BMP: a 14-byte file header, a 40-byte
   // BITMAPINFOHEADER, then the rows from the bottom up in blue, green, red
   // order, each padded with zeros to a multiple of 4 bytes. Built in one
   // buffer and written in one go.
-  const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
-  const std::size_t stride = (rowBytes + 3) & ~std::size_t{3};
-  const std::size_t dataBytes = stride * static_cast<std::size_t>(height_);
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
+  const std::size_t stride = (w * 3 + 3) & ~std::size_t{3};
+  const std::size_t dataBytes = stride * h;
   constexpr std::size_t kHeaderBytes = 14 + 40;
   if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) common::raise(common::kInvalidPicture);
   std::vector<unsigned char> out(kHeaderBytes + dataBytes, 0);
@@ -151,19 +156,26 @@ void Picture::writeBMP(const std::string& path) const {
   put32(2, static_cast<std::uint32_t>(kHeaderBytes + dataBytes));  // file size
   put32(10, kHeaderBytes);                                         // offset of the pixels
   put32(14, 40);                                                   // header size
-  put32(18, static_cast<std::uint32_t>(width_));
-  put32(22, static_cast<std::uint32_t>(height_));  // positive: bottom-up rows
-  put16(26, 1);                                    // planes
-  put16(28, 24);                                   // bits per pixel
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(h));  // positive: bottom-up rows
+  put16(26, 1);                              // planes
+  put16(28, 24);                             // bits per pixel
   // Compression (0: none), image size, resolution and palette counts stay 0.
-  // Locals, so the byte stores below need not reload the sizes.
-  const auto w = static_cast<std::size_t>(width_), h = static_cast<std::size_t>(height_);
-  const std::uint32_t* const px = pixels_.data();
   unsigned char* row = out.data() + kHeaderBytes;
   for (std::size_t y = h; y-- > 0; row += stride) {
-    const std::uint32_t* src = px + y * w;
+    const std::uint32_t* src = rows.data + y * rows.stride;
     unsigned char* d = row;
-    for (std::size_t x = 0; x < w; ++x, d += 3) {
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Four pixels are twelve bytes B G R B | G R B G | R B G R: three words.
+      for (; x + 4 <= w; x += 4, d += 12) {
+        const std::uint32_t p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
+        const std::uint32_t words[3] = {(p0 & 0xFFFFFFu) | p1 << 24, (p1 >> 8 & 0xFFFFu) | p2 << 16,
+                                        (p2 >> 16 & 0xFFu) | p3 << 8};
+        std::memcpy(d, words, sizeof words);
+      }
+    }
+    for (; x < w; ++x, d += 3) {
       const std::uint32_t v = src[x];
       d[0] = static_cast<unsigned char>(v);
       d[1] = static_cast<unsigned char>(v >> 8);
