@@ -24,18 +24,39 @@ namespace host {
 
 namespace {
 
-// A file written beside its final name and renamed over it when complete, so a
-// failed write never destroys an existing file.
+// Whether open files can be linked in by their /proc/self/fd name.
+bool canLinkOpenFiles() {
+  static const bool yes = ::access("/proc/self/fd", X_OK) == 0;
+  return yes;
+}
+
+// A file written beside its final name and put in place only when complete,
+// so a failed write never leaves a partial file or destroys an existing one.
+// Where the system allows, the file is made unnamed in the target's folder
+// (O_TMPFILE) and linked in under its name at the end: one directory entry
+// made, where a named temporary file renamed over the name takes two changes
+// (this halves the file system work of a batch of small pictures). When the
+// name exists already, the file is linked in beside it and renamed over it.
 class AtomicFile {
  public:
   explicit AtomicFile(const std::string& path) : path_(path) {
+#ifdef O_TMPFILE
+    if (canLinkOpenFiles()) {
+      const auto slash = path.rfind('/');
+      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return;
+      // Not on this file system (or no such folder: the named file below
+      // fails the same way and reports it).
+    }
+#endif
     tmp_ = path + ".XXXXXX";
     fd_ = ::mkstemp(tmp_.data());
     if (fd_ < 0) common::raiseFromErrno(errno, path);
   }
   ~AtomicFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(tmp_.c_str());
+    if (!committed_ && !tmp_.empty()) ::unlink(tmp_.c_str());
   }
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -61,10 +82,36 @@ class AtomicFile {
   void commit() {
     flush();
     if (err_) common::raiseFromErrno(err_, path_);
-    // mkstemp creates the file 0600; give it the usual mode for a new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    if (tmp_.empty()) {
+      // Unnamed, already with the usual mode of a new file.
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+          const int err = errno;
+          ::unlink(path_.c_str());  // the name was free: this is the file just linked
+          common::raiseFromErrno(err, path_);
+        }
+        committed_ = true;
+        return;
+      }
+      if (errno != EEXIST) common::raiseFromErrno(errno, path_);
+      for (unsigned attempt = 0;; ++attempt) {
+        tmp_ = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        const int err = errno;
+        if (err != EEXIST || attempt == 100) {
+          tmp_.clear();
+          common::raiseFromErrno(err, path_);
+        }
+      }
+    } else {
+      // mkstemp creates the file 0600; give it the usual mode for a new file.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, 0666 & ~mask);
+    }
     if (::close(fd_) != 0) {
       fd_ = -1;
       common::raiseFromErrno(errno, path_);

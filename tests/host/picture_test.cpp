@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -83,11 +84,22 @@ TEST_F(PictureTest, RowsInPlaceWriteTheSameFileAsThePicture) {
   }
 }
 
-TEST_F(PictureTest, WriteReplacesAnExistingFile) {
-  const std::string path = (dir_ / "a.bmp").string();
+TEST_F(PictureTest, WriteReplacesAnExistingFileAndGivesTheUsualMode) {
+  const std::string path = (dir_ / "a.bmp").string(), png = (dir_ / "a.png").string();
   std::ofstream(path) << "old";
+  ::chmod(path.c_str(), 0600);
   sample().writeBMP(path);
+  sample().writePNG(png);
   EXPECT_EQ(host::readBMP(path).pixels(), sample().pixels());
+  // A new file's mode, whether it replaced one or not; nothing else is left.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const std::string& p : {path, png}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << p;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 TEST_F(PictureTest, PngStartsWithItsSignature) {
