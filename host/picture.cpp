@@ -217,9 +217,13 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
       // Four pixels are twelve bytes B G R B | G R B G | R B G R: three words.
       for (; x + 4 <= w; x += 4, d += 12) {
         const std::uint32_t p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
-        const std::uint32_t words[3] = {(p0 & 0xFFFFFFu) | p1 << 24, (p1 >> 8 & 0xFFFFu) | p2 << 16,
-                                        (p2 >> 16 & 0xFFu) | p3 << 8};
-        std::memcpy(d, words, sizeof words);
+        // Stored word by word: one copy from a stack array would read back
+        // two stores at once, which stalls the store forwarding.
+        const std::uint32_t w0 = (p0 & 0xFFFFFFu) | p1 << 24, w1 = (p1 >> 8 & 0xFFFFu) | p2 << 16,
+                            w2 = (p2 >> 16 & 0xFFu) | p3 << 8;
+        std::memcpy(d, &w0, 4);
+        std::memcpy(d + 4, &w1, 4);
+        std::memcpy(d + 8, &w2, 4);
       }
     }
     for (; x < w; ++x, d += 3) {
