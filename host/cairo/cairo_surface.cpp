@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -15,6 +16,26 @@ namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 long px(double v) { return std::lrint(v); }
+
+// n words of v from p on: a few stores, then copies of what is done already,
+// doubling (memcpy is many times faster than a loop of single stores).
+void fillRun(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+  std::size_t done = std::min<std::size_t>(n, 16);
+  for (std::size_t i = 0; i < done; ++i) p[i] = v;
+  while (done < n) {
+    const std::size_t k = std::min(done, n - done);
+    std::memcpy(p + done, p, k * sizeof *p);
+    done += k;
+  }
+}
+
+// A box N words wide, `rows` rows `step` words apart: a fixed width, so each
+// row is a few unrolled stores (bars and the strips beside them are narrow).
+template <std::size_t N>
+void fillColumns(std::uint32_t* p, std::size_t rows, std::size_t step, std::uint32_t v) {
+  for (std::size_t y = 0; y < rows; ++y, p += step)
+    for (std::size_t x = 0; x < N; ++x) p[x] = v;
+}
 }  // namespace
 
 common::FontRef defaultFont() {
@@ -157,15 +178,19 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   const auto rows = static_cast<std::size_t>(b - t + 1);
   const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
   std::uint32_t* p = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(t) * stride_) + l;
-  if (width == step) {
-    std::fill_n(p, width * rows, value);  // whole rows (a clear): one run
-  } else if (width == 1) {
-    for (std::size_t y = 0; y < rows; ++y, p += step) *p = value;  // a one-module bar
-  } else if (width <= 8) {
-    for (std::size_t y = 0; y < rows; ++y, p += step)
-      for (std::size_t x = 0; x < width; ++x) p[x] = value;
-  } else {
-    for (std::size_t y = 0; y < rows; ++y, p += step) std::fill_n(p, width, value);
+  switch (width == step ? 0 : width) {
+    case 0: fillRun(p, width * rows, value); break;  // whole rows (a clear): one run
+    case 1: fillColumns<1>(p, rows, step, value); break;
+    case 2: fillColumns<2>(p, rows, step, value); break;
+    case 3: fillColumns<3>(p, rows, step, value); break;
+    case 4: fillColumns<4>(p, rows, step, value); break;
+    case 5: fillColumns<5>(p, rows, step, value); break;
+    case 6: fillColumns<6>(p, rows, step, value); break;
+    case 7: fillColumns<7>(p, rows, step, value); break;
+    case 8: fillColumns<8>(p, rows, step, value); break;
+    default:
+      for (std::size_t y = 0; y < rows; ++y, p += step) fillRun(p, width, value);
+      break;
   }
   cairo_surface_mark_dirty_rectangle(target_, static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l + 1),
                                      static_cast<int>(b - t + 1));
