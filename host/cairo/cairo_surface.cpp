@@ -372,8 +372,12 @@ Picture CairoSurface::image() const { return image(width_, height_); }
 PixelRows CairoSurface::pixelRows(int widthPx, int heightPx) const {
   if (!pixels_) common::raise(common::kInvalidPicture);
   cairo_surface_flush(target_);
-  return PixelRows{std::clamp(widthPx, 0, std::min(width_, imageWidth_)), std::clamp(heightPx, 0, std::min(height_, imageHeight_)),
-                   reinterpret_cast<const std::uint32_t*>(pixels_), static_cast<std::size_t>(stride_) / sizeof(std::uint32_t)};
+  PixelRows rows;
+  rows.width = std::clamp(widthPx, 0, std::min(width_, imageWidth_));
+  rows.height = std::clamp(heightPx, 0, std::min(height_, imageHeight_));
+  rows.data = reinterpret_cast<const std::uint32_t*>(pixels_);
+  rows.stride = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
+  return rows;
 }
 
 Picture CairoSurface::image(int widthPx, int heightPx) const {

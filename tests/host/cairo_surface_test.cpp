@@ -92,11 +92,13 @@ TEST(CairoSurfaceTest, BoxesMatchCairosOwnFillOnImageTargets) {
     cairo_destroy(cr);
     cairo_surface_flush(ref);
     cairo_surface_flush(s.target());
+    auto row = [](cairo_surface_t* image, int y) {
+      return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                    y * cairo_image_surface_get_stride(image));
+    };
     for (int y = 0; y < h; ++y) {
-      const auto* got = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s.target()) +
-                                                               y * cairo_image_surface_get_stride(s.target()));
-      const auto* want =
-          reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ref) + y * cairo_image_surface_get_stride(ref));
+      const std::uint32_t* got = row(s.target(), y);
+      const std::uint32_t* want = row(ref, y);
       for (int x = 0; x < w; ++x)
         ASSERT_EQ(got[x], want[x]) << "format " << format << ", pixel " << x << "," << y;
     }
