@@ -80,12 +80,12 @@ void line(benchmark::State& state, barcode::tbarType type, linovarx_cli::Format 
   setUp(host, type);
   const auto inputs = texts(type, 64);
   const barcode::State base = host.control().state();
-  const std::string path = dir.file(format == linovarx_cli::Format::BMP ? "line.bmp" : "line.png");
+  const std::string extension = format == linovarx_cli::Format::BMP ? ".bmp" : ".png";
   std::size_t i = 0;
   for (auto _ : state) {
     host.control().state() = base;
-    host.control().barcode(inputs[i++ % inputs.size()]);
-    host.writeNext(path, format);
+    host.control().barcode(inputs[i % inputs.size()]);
+    host.writeNext(dir.file(std::to_string(++i) + extension), format);  // a new file, as in a batch
   }
 }
 
@@ -97,8 +97,8 @@ void writeBmp(benchmark::State& state) {
   host.control().barcode(u"400638133393");
   host.write(dir.file("a.bmp"), linovarx_cli::Format::BMP);
   const host::Picture picture = host.surface().image();
-  const std::string path = dir.file("b.bmp");
-  for (auto _ : state) picture.writeBMP(path);
+  std::size_t i = 0;
+  for (auto _ : state) picture.writeBMP(dir.file("b" + std::to_string(++i) + ".bmp"));
   state.SetLabel(std::to_string(picture.width()) + "x" + std::to_string(picture.height()));
 }
 
