@@ -138,14 +138,14 @@ void BaseKORV::build() {
   banner->setScaledContents(true);  // stretched to its frame
   banner->setPixmap(drawBanner(banner->size()));
 
-  for (const auto& spec : kLabels) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-    label->setObjectName(QString::fromLatin1(spec.name));
-    label->setGeometry(rectOf(spec.place));
+  for (const auto& item : kLabels) {
+    auto* label = new QLabel(QString::fromUtf8(item.text), this);
+    label->setObjectName(QString::fromLatin1(item.name));
+    label->setGeometry(rectOf(item.place));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(serifFont(19.8, true, true));
     QPalette lp = label->palette();
-    lp.setColor(QPalette::WindowText, fromBgr(spec.colour));
+    lp.setColor(QPalette::WindowText, fromBgr(item.colour));
     label->setPalette(lp);
     label->setAutoFillBackground(false);  // transparent
   }
@@ -155,11 +155,11 @@ void BaseKORV::build() {
       "QPushButton { background-color: %1; color: black; border: 2px outset #e4e4e4; }"
       "QPushButton:pressed { border-style: inset; }")
                                  .arg(fromBgr(kButtonColour).name());
-  for (const auto& spec : kButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
-    const QString name = QString::fromLatin1(spec.name);
+  for (const auto& item : kButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(item.caption), this);
+    const QString name = QString::fromLatin1(item.name);
     button->setObjectName(name);
-    button->setGeometry(rectOf(spec.place));
+    button->setGeometry(rectOf(item.place));
     button->setFont(sansFont(10.8, true));
     button->setStyleSheet(buttonLook);
     button->setFocusPolicy(Qt::NoFocus);
@@ -179,10 +179,10 @@ void BaseKORV::build() {
   testoPonte_->setAcceptRichText(false);
   testoPonte_->hide();
 
-  for (const auto& spec : kPlaceholders) {
+  for (const auto& item : kPlaceholders) {
     auto* holder = new QWidget(this);
-    holder->setObjectName(QString::fromLatin1(spec.name));
-    holder->setGeometry(rectOf(spec.place));
+    holder->setObjectName(QString::fromLatin1(item.name));
+    holder->setGeometry(rectOf(item.place));
     holder->setFocusPolicy(Qt::StrongFocus);
     holder->installEventFilter(this);  // WebBrowser1 hands its focus back
     holder->hide();
