@@ -64,11 +64,13 @@ void SocketControl::makeSocket() {
   QTcpSocket* s = socket_.get();
   // State bookkeeping is immediate; the user-visible events are queued, and
   // each remembers the connection it belongs to, so an event still queued
-  // when close() dropped that connection never reaches the handlers.
+  // when close() dropped that connection never reaches the handlers. The
+  // control itself is the context of every connection, so nothing queued
+  // outlives it (a closed socket is deleted later, possibly after it).
   const unsigned gen = ++generation_;
   auto current = [this, gen] { return gen == generation_; };
-  QObject::connect(s, &QTcpSocket::disconnected, s, [this, current] { if (current()) peerClosed_ = true; });
-  QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s, current](QAbstractSocket::SocketError e) {
+  QObject::connect(s, &QTcpSocket::disconnected, this, [this, current] { if (current()) peerClosed_ = true; });
+  QObject::connect(s, &QTcpSocket::errorOccurred, this, [this, s, current](QAbstractSocket::SocketError e) {
     if (!current()) return;
     if (e == QAbstractSocket::RemoteHostClosedError) {
       peerClosed_ = true;
@@ -77,12 +79,12 @@ void SocketControl::makeSocket() {
     failed_ = true;
     lastError_ = s->errorString();
     QMetaObject::invokeMethod(
-        s, [this, e, current, text = lastError_] { if (current() && onError) onError(errorNumberFor(e), text); },
+        this, [this, e, current, text = lastError_] { if (current() && onError) onError(errorNumberFor(e), text); },
         Qt::QueuedConnection);
   });
-  QObject::connect(s, &QTcpSocket::connected, s, [this, current] { if (current() && onConnect) onConnect(); },
+  QObject::connect(s, &QTcpSocket::connected, this, [this, current] { if (current() && onConnect) onConnect(); },
                    Qt::QueuedConnection);
-  QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, current] {
+  QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, current] {
     if (!current()) return;
     // Several notifications can be queued for one batch of bytes; the first
     // handler takes them all, so the later ones have nothing to announce.
