@@ -5,18 +5,13 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cairo.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-// Static: liblinovarx and libstelo both build this file in, and a process
-// that loads both must not see two copies of the writer's globals.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBIW_WINDOWS_UTF8 0
-#include <stb/stb_image_write.h>
 
 #include "common/error.h"
 
@@ -61,7 +56,7 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // The PNG encoder hands over a few bytes at a time: collect them and write
+  // The PNG encoder hands over small pieces: collect them and write
   // in large blocks, not one system call per pixel.
   void write(const void* data, std::size_t n) {
     buffer_.append(static_cast<const char*>(data), n);
@@ -121,10 +116,6 @@ class AtomicFile {
     committed_ = true;
   }
 
-  static void sink(void* ctx, void* data, int size) {
-    static_cast<AtomicFile*>(ctx)->write(data, static_cast<std::size_t>(size));
-  }
-
  private:
   void writeAll(const char* p, std::size_t n) {
     if (err_) return;
@@ -147,17 +138,6 @@ class AtomicFile {
   bool committed_ = false;
   std::string buffer_;
 };
-
-std::vector<unsigned char> rgbBytes(const Picture& p) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(p.width()) * p.height() * 3);
-  std::size_t k = 0;
-  for (std::uint32_t px : p.pixels()) {
-    rgb[k++] = static_cast<unsigned char>(px >> 16);
-    rgb[k++] = static_cast<unsigned char>(px >> 8);
-    rgb[k++] = static_cast<unsigned char>(px);
-  }
-  return rgb;
-}
 
 void requireImage(const Picture& p) {
   if (p.width() <= 0 || p.height() <= 0) common::raise(common::kInvalidPicture);
@@ -241,9 +221,21 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
 void Picture::writePNG(const std::string& path) const {
   requireImage(*this);
   AtomicFile file(path);
-  const auto rgb = rgbBytes(*this);
-  if (!stbi_write_png_to_func(&AtomicFile::sink, &file, width_, height_, 3, rgb.data(), width_ * 3))
-    common::raise(common::kDeviceIO, "Device I/O error: " + path);
+  // The pixels are already cairo's RGB24 layout (0x00RRGGBB words), so cairo's
+  // PNG writer (libpng and zlib) takes them as they are.
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels_.data())), CAIRO_FORMAT_RGB24, width_, height_,
+      width_ * 4);
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      image,
+      [](void* ctx, const unsigned char* data, unsigned int length) {
+        static_cast<AtomicFile*>(ctx)->write(data, length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &file);
+  cairo_surface_destroy(image);
+  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
+  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO, "Device I/O error: " + path);
   file.commit();
 }
 
