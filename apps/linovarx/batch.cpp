@@ -124,23 +124,18 @@ bool validUtf8(const std::string& s) {
 
 BatchOptions parseBatch(const std::vector<std::string>& args) {
   BatchOptions o;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--text") throw UsageError("--text is not for batch: the texts are the input lines");
-    if (a == "--state" || a == "--save") throw UsageError(a + " is not for batch (use render)");
-    if (parseSharedOption(args, i, o.render)) continue;
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "-i" || a == "--input") {
-      o.input = value();
-    } else if (a == "-o" || a == "--output") {
-      o.pattern = value();
-    } else {
-      throw UsageError("unknown option \"" + a + "\"");
+  std::vector<OptionSpec> specs = sharedOptions();
+  specs.insert(specs.end(),
+               {{"input", 'i', true}, {"output", 'o', true}, {"state", kOptState, false}, {"save", kOptSave, true}});
+  parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
+    if (key == kOptText) throw UsageError("--text is not for batch: the texts are the input lines");
+    if (key == kOptState || key == kOptSave) throw UsageError(option + " is not for batch (use render)");
+    if (applySharedOption(key, option, value, o.render)) return;
+    switch (key) {
+      case 'i': o.input = value; break;
+      case 'o': o.pattern = value; break;
     }
-  }
+  });
   if (o.input.empty()) throw UsageError("-i FILE|- is required");
   if (o.pattern.empty()) throw UsageError("-o PATTERN is required");
   if (!formatOf(o.pattern)) throw UsageError("unknown output format \"" + o.pattern + "\" (use .bmp, .png, .svg or .pdf)");
@@ -263,12 +258,15 @@ class Progress {
 
 }  // namespace
 
-int batchCommand(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   BatchOptions o;
   Pattern pattern;
   try {
     o = parseBatch(args);
     pattern = Pattern::parse(o.pattern);
+  } catch (const HelpRequested&) {
+    out << helpText("batch");
+    return 0;
   } catch (const UsageError& e) {
     err << "linovarx: " << e.what() << "\n" << usageText("batch");
     return 2;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/linovarx/options.h"
 #include "barcode/core/linovarx.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
@@ -41,9 +42,12 @@ struct RenderOptions {
   std::string output;
 };
 
-// If args[i] is an option that render and batch share (--type, --text, --set,
-// --load, --size), consumes it and its value and returns true.
-bool parseSharedOption(const std::vector<std::string>& args, std::size_t& i, RenderOptions& o);
+// The options that render and batch share: --type, --text, --set, --load,
+// --size.
+std::vector<OptionSpec> sharedOptions();
+// Takes one of sharedOptions() into `o` and returns true; false for any
+// other key.
+bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o);
 
 // The control hosted in run mode on a raster surface that is sized to fit the
 // symbol before each output (write) or grows to hold it (writeNext). One Host

@@ -162,14 +162,12 @@ std::string commandLine(const std::vector<Action>& actions, const std::string& o
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string dir;
   try {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) {
-        dir = args[++i];
-      } else {
-        throw UsageError(args[i] == "-o" ? "-o needs a value" : "unknown option \"" + args[i] + "\"");
-      }
-    }
+    parseOptions(args, {{"output", 'o', true}},
+                 [&](int, const std::string&, const std::string& value) { dir = value; });
     if (dir.empty()) throw UsageError("-o DIR is required");
+  } catch (const HelpRequested&) {
+    out << helpText("gallery");
+    return 0;
   } catch (const UsageError& e) {
     err << "linovarx: " << e.what() << "\n" << usageText("gallery");
     return 2;

@@ -143,7 +143,7 @@ std::string usageText(const std::string& command) {
   if (command == "batch") return std::string(kBatchUsage);
   if (command == "gallery") return std::string(kGalleryUsage);
   return std::string(kRenderUsage) + std::string(kBatchUsage) + std::string(kGalleryUsage) +
-         "       linovarx --help | help [COMMAND]\n";
+         "       linovarx --help | --version | help [COMMAND]\n";
 }
 
 std::string helpText(const std::string& command) {

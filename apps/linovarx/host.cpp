@@ -98,30 +98,28 @@ std::optional<Format> formatOf(const std::string& path) {
   return std::nullopt;
 }
 
-bool parseSharedOption(const std::vector<std::string>& args, std::size_t& i, RenderOptions& o) {
-  const std::string& a = args[i];
-  auto value = [&]() -> const std::string& {
-    if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-    return args[++i];
-  };
-  if (a == "--type") {
-    o.actions.push_back({Action::Type, "barType", value()});
-  } else if (a == "--text") {
-    o.actions.push_back({Action::Text, "barcode", value()});
-  } else if (a == "--set") {
-    const std::string& kv = value();
-    const auto eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) throw UsageError("--set takes PROPERTY=VALUE, got \"" + kv + "\"");
-    o.actions.push_back({Action::Set, kv.substr(0, eq), kv.substr(eq + 1)});
-  } else if (a == "--load") {
-    if (o.load) throw UsageError("--load may be given once");
-    o.load = value();
-  } else if (a == "--size") {
-    o.size = parseSize(value());
-  } else {
-    return false;
+std::vector<OptionSpec> sharedOptions() {
+  return {{"type", kOptType, true}, {"text", kOptText, true}, {"set", kOptSet, true}, {"load", kOptLoad, true},
+          {"size", kOptSize, true}};
+}
+
+bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o) {
+  switch (key) {
+    case kOptType: o.actions.push_back({Action::Type, "barType", value}); return true;
+    case kOptText: o.actions.push_back({Action::Text, "barcode", value}); return true;
+    case kOptSet: {
+      const auto eq = value.find('=');
+      if (eq == std::string::npos || eq == 0) throw UsageError(option + " takes PROPERTY=VALUE, got \"" + value + "\"");
+      o.actions.push_back({Action::Set, value.substr(0, eq), value.substr(eq + 1)});
+      return true;
+    }
+    case kOptLoad:
+      if (o.load) throw UsageError(option + " may be given once");
+      o.load = value;
+      return true;
+    case kOptSize: o.size = parseSize(value); return true;
+    default: return false;
   }
-  return true;
 }
 
 Host::Host() : surface_(1, 1), control_(surface_, container_) {}

@@ -6,7 +6,7 @@
 //   linovarx batch  [--load STORE.json] [--type T] [--set P=V]... [--size WxH]
 //                   -i FILE|- -o PATTERN
 //   linovarx gallery -o DIR
-//   linovarx --help | help [COMMAND]
+//   linovarx --help | --version | help [COMMAND]
 //
 // A run-time error ends the command with "linovarx: error N: DESCRIPTION" on
 // stderr and status 1; a bad option or value gives a usage message and status

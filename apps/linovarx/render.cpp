@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "apps/linovarx/cli.h"
+#include "apps/linovarx/version.h"
 #include "barcode/core/linovarx.h"
 #include "barcode/upcean/upcean.h"
 #include "common/error.h"
@@ -14,31 +15,20 @@ namespace {
 
 RenderOptions parseRender(const std::vector<std::string>& args) {
   RenderOptions o;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (parseSharedOption(args, i, o)) continue;
-    if (a == "--state") {
-      o.state = true;
-    } else if (a == "--save") {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      o.save = args[++i];
-    } else if (a == "-o" || a == "--output") {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      o.output = args[++i];
-    } else {
-      throw UsageError("unknown option \"" + a + "\"");
+  std::vector<OptionSpec> specs = sharedOptions();
+  specs.insert(specs.end(), {{"state", kOptState, false}, {"save", kOptSave, true}, {"output", 'o', true}});
+  parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
+    if (applySharedOption(key, option, value, o)) return;
+    switch (key) {
+      case kOptState: o.state = true; break;
+      case kOptSave: o.save = value; break;
+      case 'o': o.output = value; break;
     }
-  }
+  });
   if (o.output.empty() && !o.save) throw UsageError("-o FILE is required");
   if (!o.output.empty() && !formatOf(o.output))
     throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf)");
   return o;
-}
-
-bool wantsHelp(const std::vector<std::string>& args) {
-  for (std::size_t i = 1; i < args.size(); ++i)
-    if (args[i] == "--help" || args[i] == "-h") return true;
-  return false;
 }
 
 }  // namespace
@@ -59,6 +49,9 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   RenderOptions o;
   try {
     o = parseRender(args);
+  } catch (const HelpRequested&) {
+    out << helpText("render");
+    return 0;
   } catch (const UsageError& e) {
     err << "linovarx: " << e.what() << "\n" << usageText("render");
     return 2;
@@ -99,8 +92,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << helpText(args.size() > 1 && command == "help" ? args[1] : std::string());
     return 0;
   }
-  if ((command == "render" || command == "batch" || command == "gallery") && wantsHelp(args)) {
-    out << helpText(command);
+  if (command == "--version" || command == "-V") {
+    out << "linovarx " << versionText() << "\n";
     return 0;
   }
   if (command == "render") return renderCommand(args, out, err);

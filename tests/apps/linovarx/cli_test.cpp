@@ -114,6 +114,14 @@ TEST_F(CliTest, OptionsApplyInTheOrderGiven) {
   EXPECT_EQ(state({"--set", "barcode=B", "--text", "A"})["barcode"], "A");
 }
 
+TEST_F(CliTest, LongOptionsTakeAnEqualsValueAndKeepTheirOrder) {
+  EXPECT_EQ(state({"--type=BAR39", "--set=barType=CODE93", "--text=A=B"})["barType"], 9);
+  EXPECT_EQ(state({"--set=barcode=B", "--text", "-A"})["barcode"], "-A");  // a value may start with "-"
+  const Result v = run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, "linovarx " LSK_PROJECT_VERSION "\n");
+}
+
 TEST_F(CliTest, StatePrintsEveryPropertyAndTheWorkingFields) {
   const Json s = state({"--type", "BAR39", "--text", "CODE39", "--set", "barHeight=30"});
   std::set<std::string> expected = {"displayText",         "supplementText",    "barsymbolEnd",
@@ -228,6 +236,9 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "--size", "0x10", "-o", out},
       {"render", "--size", "10x40000", "-o", out},
       {"render", "-o", file("u.gif")},
+      {"render", "--state=yes", "-o", out},
+      {"render", "--type", "BAR39", "stray", "-o", out},
+      {"render", "--s", "Xsize=2", "-o", out},  // --set, --size, --state or --save
   };
   for (const auto& args : cases) {
     const Result r = run(args);
