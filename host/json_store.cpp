@@ -11,6 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -198,7 +199,7 @@ JsonStore JsonStore::parse(std::string_view text, std::string_view source) {
 
 JsonStore JsonStore::load(const std::string& path) { return parse(readFile(path), path); }
 
-void JsonStore::save(const std::string& path) const { saveFileAtomically(path, dump()); }
+void JsonStore::save(const std::string& path) const { common::writeFileAtomically(path, dump()); }
 
 std::string JsonStore::dump() const { return dumpJson(impl_->object); }
 
@@ -255,7 +256,7 @@ std::string DesignFile::dump() const {
   return dumpJson(j);
 }
 
-void DesignFile::save(const std::string& path) const { saveFileAtomically(path, dump()); }
+void DesignFile::save(const std::string& path) const { common::writeFileAtomically(path, dump()); }
 
 JsonStore& DesignFile::store(const std::string& name, const std::string& controlClass) {
   for (auto& c : controls_) {
@@ -277,51 +278,6 @@ const DesignFile::Control* DesignFile::find(const std::string& name) const {
 
 void DesignFile::remove(const std::string& name) {
   std::erase_if(controls_, [&](const Control& c) { return c.name == name; });
-}
-
-// ---- atomic save
-
-void saveFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) common::raiseFromErrno(errno, path);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    common::raiseFromErrno(err, path);
-  };
-  const char* p = bytes.data();
-  std::size_t n = bytes.size();
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  // mkstemp creates the file 0600; give it the mode of a new file. An existing
-  // file keeps its own mode.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  if (durability == Durability::Flush && ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    common::raiseFromErrno(err, path);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    common::raiseFromErrno(err, path);
-  }
 }
 
 }  // namespace host

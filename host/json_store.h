@@ -9,8 +9,8 @@
 //
 //   {"controls": {"LinovarX1": {"class": "LinovarX", "properties": {...}}}}
 //
-// Files are saved atomically (a temporary file in the same folder, then
-// rename), so a failed save leaves the previous file whole. A file that is not
+// Files are saved through common::AtomicFile, flushed to the disk, so a
+// failed save leaves the previous file whole. A file that is not
 // valid JSON, or not shaped as above, is refused with error 321 naming the
 // path and, for a syntax error, the line and column; nothing is changed.
 
@@ -90,15 +90,5 @@ class DesignFile {
  private:
   std::vector<Control> controls_;
 };
-
-// Replaces `path` with `bytes` atomically: the bytes go to a temporary file in
-// the same folder, which is renamed over `path` once complete. Raises the
-// run-time error of the failure (76 path not found, 70 permission denied, 61
-// disk full ...); the previous file is then untouched. Durable saves (settings
-// and designs) are flushed to the disk before the rename, so a crash right
-// after it cannot leave an empty file; pictures, written by the thousand in a
-// batch, skip that wait.
-enum class Durability { Flush, NoFlush };
-void saveFileAtomically(const std::string& path, std::string_view bytes, Durability durability = Durability::Flush);
 
 }  // namespace host

@@ -1,9 +1,5 @@
 #include "host/picture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cairo.h>
 
@@ -13,131 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/atomic_file.h"
 #include "common/error.h"
 
 namespace host {
 
 namespace {
-
-// Whether open files can be linked in by their /proc/self/fd name.
-bool canLinkOpenFiles() {
-  static const bool yes = ::access("/proc/self/fd", X_OK) == 0;
-  return yes;
-}
-
-// A file written beside its final name and put in place only when complete,
-// so a failed write never leaves a partial file or destroys an existing one.
-// Where the system allows, the file is made unnamed in the target's folder
-// (O_TMPFILE) and linked in under its name at the end: one directory entry
-// made, where a named temporary file renamed over the name takes two changes
-// (this halves the file system work of a batch of small pictures). When the
-// name exists already, the file is linked in beside it and renamed over it.
-class AtomicFile {
- public:
-  explicit AtomicFile(const std::string& path) : path_(path) {
-#ifdef O_TMPFILE
-    if (canLinkOpenFiles()) {
-      const auto slash = path.rfind('/');
-      const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return;
-      // Not on this file system (or no such folder: the named file below
-      // fails the same way and reports it).
-    }
-#endif
-    tmp_ = path + ".XXXXXX";
-    fd_ = ::mkstemp(tmp_.data());
-    if (fd_ < 0) common::raiseFromErrno(errno, path);
-  }
-  ~AtomicFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !tmp_.empty()) ::unlink(tmp_.c_str());
-  }
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
-
-  // The PNG encoder hands over small pieces: collect them and write
-  // in large blocks, not one system call per pixel.
-  void write(const void* data, std::size_t n) {
-    buffer_.append(static_cast<const char*>(data), n);
-    if (buffer_.size() >= 65536) flush();
-  }
-
-  // Writes a block as it is (no copy), after whatever was collected before.
-  void writeBlock(const void* data, std::size_t n) {
-    flush();
-    writeAll(static_cast<const char*>(data), n);
-  }
-
-  void flush() {
-    writeAll(buffer_.data(), buffer_.size());
-    buffer_.clear();
-  }
-
-  void commit() {
-    flush();
-    if (err_) common::raiseFromErrno(err_, path_);
-    if (tmp_.empty()) {
-      // Unnamed, already with the usual mode of a new file.
-      const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (closed != 0) {
-          const int err = errno;
-          ::unlink(path_.c_str());  // the name was free: this is the file just linked
-          common::raiseFromErrno(err, path_);
-        }
-        committed_ = true;
-        return;
-      }
-      if (errno != EEXIST) common::raiseFromErrno(errno, path_);
-      for (unsigned attempt = 0;; ++attempt) {
-        tmp_ = path_ + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
-        const int err = errno;
-        if (err != EEXIST || attempt == 100) {
-          tmp_.clear();
-          common::raiseFromErrno(err, path_);
-        }
-      }
-    } else {
-      // mkstemp creates the file 0600; give it the usual mode for a new file.
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd_, 0666 & ~mask);
-    }
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      common::raiseFromErrno(errno, path_);
-    }
-    fd_ = -1;
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) common::raiseFromErrno(errno, path_);
-    committed_ = true;
-  }
-
- private:
-  void writeAll(const char* p, std::size_t n) {
-    if (err_) return;
-    while (n > 0) {
-      const ssize_t w = ::write(fd_, p, n);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        err_ = errno;
-        return;
-      }
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-  }
-
-  std::string path_;
-  std::string tmp_;
-  int fd_ = -1;
-  int err_ = 0;
-  bool committed_ = false;
-  std::string buffer_;
-};
 
 void requireImage(const Picture& p) {
   if (p.width() <= 0 || p.height() <= 0) common::raise(common::kInvalidPicture);
@@ -213,14 +90,14 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
       d[2] = static_cast<unsigned char>(v >> 16);
     }
   }
-  AtomicFile file(path);
-  file.writeBlock(out.data(), out.size());
+  common::AtomicFile file(path, common::Durability::NoFlush);
+  file.write(out.data(), out.size());
   file.commit();
 }
 
 void Picture::writePNG(const std::string& path) const {
   requireImage(*this);
-  AtomicFile file(path);
+  common::AtomicFile file(path, common::Durability::NoFlush);
   // The pixels are already cairo's RGB24 layout (0x00RRGGBB words), so cairo's
   // PNG writer (libpng and zlib) takes them as they are.
   cairo_surface_t* image = cairo_image_surface_create_for_data(
@@ -229,8 +106,7 @@ void Picture::writePNG(const std::string& path) const {
   const cairo_status_t status = cairo_surface_write_to_png_stream(
       image,
       [](void* ctx, const unsigned char* data, unsigned int length) {
-        static_cast<AtomicFile*>(ctx)->write(data, length);
-        return CAIRO_STATUS_SUCCESS;
+        return static_cast<common::AtomicFile*>(ctx)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
       },
       &file);
   cairo_surface_destroy(image);

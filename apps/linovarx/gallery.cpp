@@ -12,9 +12,9 @@
 
 #include "apps/linovarx/cli.h"
 #include "barcode/core/dispatch.h"
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/text.h"
-#include "host/json_store.h"
 
 namespace linovarx_cli {
 
@@ -228,7 +228,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
       "drawing as vectors.</p>\n" +
       rows + "</body></html>\n";
   try {
-    host::saveFileAtomically(base + "index.html", page, host::Durability::NoFlush);
+    common::writeFileAtomically(base + "index.html", page, common::Durability::NoFlush);
   } catch (const common::RuntimeError& e) {
     err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
     return 1;

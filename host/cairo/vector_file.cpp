@@ -6,7 +6,7 @@
 #include <new>
 
 #include "common/error.h"
-#include "host/json_store.h"
+#include "common/atomic_file.h"
 
 namespace host {
 
@@ -52,6 +52,6 @@ cairo_surface_t* VectorFile::takeTarget() {
   return target_;
 }
 
-void VectorFile::save(const std::string& path) const { saveFileAtomically(path, *bytes_, Durability::NoFlush); }
+void VectorFile::save(const std::string& path) const { common::writeFileAtomically(path, *bytes_, common::Durability::NoFlush); }
 
 }  // namespace host

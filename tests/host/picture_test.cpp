@@ -84,20 +84,22 @@ TEST_F(PictureTest, RowsInPlaceWriteTheSameFileAsThePicture) {
   }
 }
 
-TEST_F(PictureTest, WriteReplacesAnExistingFileAndGivesTheUsualMode) {
+TEST_F(PictureTest, WriteReplacesAnExistingFileKeepingItsMode) {
   const std::string path = (dir_ / "a.bmp").string(), png = (dir_ / "a.png").string();
   std::ofstream(path) << "old";
   ::chmod(path.c_str(), 0600);
   sample().writeBMP(path);
   sample().writePNG(png);
   EXPECT_EQ(host::readBMP(path).pixels(), sample().pixels());
-  // A new file's mode, whether it replaced one or not; nothing else is left.
+  // The replaced file keeps its mode, the new one gets the usual mode; nothing
+  // else is left.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  for (const std::string& p : {path, png}) {
+  const std::pair<std::string, mode_t> expected[] = {{path, 0600}, {png, 0666 & ~mask}};
+  for (const auto& [p, mode] : expected) {
     struct stat st {};
     ASSERT_EQ(::stat(p.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << p;
+    EXPECT_EQ(st.st_mode & 0777, mode) << p;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

@@ -1,0 +1,201 @@
+#include "common/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "common/error.h"
+
+namespace common {
+
+namespace {
+
+constexpr std::size_t kBlock = 65536;
+
+// Whether an open file can be linked in by its /proc/self/fd name.
+bool canLinkOpenFiles() {
+  static const bool yes = ::access("/proc/self/fd", X_OK) == 0;
+  return yes;
+}
+
+// The process's umask, read once. /proc tells it without changing it; the
+// umask(0)/umask(mask) fallback would race with files being created on other
+// threads, so it runs at most once.
+mode_t processUmask() {
+  static const mode_t mask = [] {
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+      char line[256];
+      unsigned value = 0;
+      bool found = false;
+      while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+          found = true;
+          break;
+        }
+      std::fclose(f);
+      if (found) return static_cast<mode_t>(value);
+    }
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// "TARGET.XXXXXX" with six letters or digits that differ per call, per thread
+// and per process (the same form mkstemp gives).
+std::string temporaryName(const std::string& path) {
+  static std::atomic<unsigned long long> counter{0};
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned long long v = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+                         static_cast<unsigned long long>(
+                             std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (counter.fetch_add(1) * 0xBF58476D1CE4E5B9ull);
+  std::string name = path + ".";
+  for (int i = 0; i < 6; ++i, v /= 62) name.push_back(kAlphabet[v % 62]);
+  return name;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {
+#ifdef O_TMPFILE
+  if (canLinkOpenFiles()) {
+    fd_ = ::open(folderOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    // Not on this file system (or no such folder: the named file below fails
+    // the same way and reports it).
+  }
+#endif
+  tmp_ = path_ + ".XXXXXX";
+  fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    tmp_.clear();
+    raiseFromErrno(errno, path_);
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !tmp_.empty()) ::unlink(tmp_.c_str());
+}
+
+bool AtomicFile::write(const void* data, std::size_t n) noexcept {
+  if (err_) return false;
+  const char* p = static_cast<const char*>(data);
+  if (buffer_.size() + n < kBlock) {
+    try {
+      buffer_.append(p, n);
+    } catch (const std::bad_alloc&) {
+      err_ = ENOMEM;
+      return false;
+    }
+    return true;
+  }
+  return flushBuffer() && writeAll(p, n);
+}
+
+bool AtomicFile::flushBuffer() noexcept {
+  const bool ok = writeAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return ok;
+}
+
+bool AtomicFile::writeAll(const char* p, std::size_t n) noexcept {
+  if (err_) return false;
+  while (n > 0) {
+    const ssize_t w = ::write(fd_, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      err_ = errno;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+void AtomicFile::commit() {
+  if (committed_ || fd_ < 0) raise(kInvalidArgument);
+  flushBuffer();
+  if (err_) raiseFromErrno(err_, path_);
+  if (tmp_.empty())
+    linkUnnamed();
+  else
+    renameNamed();
+}
+
+// The unnamed file is linked in under the target's name when that name is
+// free: one directory entry made, no temporary name ever visible. A target
+// that exists is replaced by linking the file in beside it and renaming it
+// over the target.
+void AtomicFile::linkUnnamed() {
+  if (durability_ == Durability::Flush && ::fsync(fd_) != 0) raiseFromErrno(errno, path_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+      const int err = errno;
+      ::unlink(path_.c_str());  // the name was free: this is the file just linked
+      raiseFromErrno(err, path_);
+    }
+    committed_ = true;
+    return;
+  }
+  if (errno != EEXIST) raiseFromErrno(errno, path_);
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string name = temporaryName(path_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      tmp_ = std::move(name);
+      break;
+    }
+    if (errno != EEXIST || attempt == 100) raiseFromErrno(errno, path_);
+  }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) raiseFromErrno(errno, path_);
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) raiseFromErrno(errno, path_);
+  committed_ = true;
+}
+
+// A named temporary file (mkstemp made it 0600) takes the target's mode, or a
+// new file's, and is renamed over the target.
+void AtomicFile::renameNamed() {
+  struct stat st {};
+  const mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~processUmask());
+  ::fchmod(fd_, mode);
+  if (durability_ == Durability::Flush && ::fsync(fd_) != 0) raiseFromErrno(errno, path_);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) raiseFromErrno(errno, path_);
+  if (::rename(tmp_.c_str(), path_.c_str()) != 0) raiseFromErrno(errno, path_);
+  committed_ = true;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+  AtomicFile file(path, durability);
+  file.write(bytes);
+  file.commit();
+}
+
+}  // namespace common
