@@ -10,9 +10,10 @@
 //   {"controls": {"LinovarX1": {"class": "LinovarX", "properties": {...}}}}
 //
 // Files are saved through common::AtomicFile, flushed to the disk, so a
-// failed save leaves the previous file whole. A file that is not
-// valid JSON, or not shaped as above, is refused with error 321 naming the
-// path and, for a syntax error, the line and column; nothing is changed.
+// failed save leaves the previous file whole. A file that is not valid JSON
+// (a syntax error, a number too large for a double, nesting deeper than
+// kMaxNesting) or not shaped as above is refused with error 321 naming the
+// path and, where there is one, the line and column; nothing is changed.
 
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ namespace host {
 
 // "Invalid file format": a store or design file that cannot be read as one.
 constexpr int kInvalidFileFormat = 321;
+
+// The deepest nesting of arrays and objects a store or design file may hold
+// (a design needs four: the file, "controls", a control and its font).
+// Deeper files are refused with 321 while they are parsed, so no deep tree is
+// ever built (the library copies, prints and compares trees recursively).
+constexpr std::size_t kMaxNesting = 256;
 
 class JsonStore final : public PropertyStore {
  public:

@@ -286,6 +286,58 @@ TEST_F(JsonStoreFiles, AFileThatIsNotAStoreIsReportedWithItsPathAndPosition) {
   EXPECT_EQ(errorOf([&] { host::JsonStore::load(dir_.string()); }), common::kPathFileAccess);
 }
 
+// Numbers beyond a double and very deep nesting used to escape as the JSON
+// library's exceptions (the process aborted) or overflow the stack.
+TEST_F(JsonStoreFiles, HugeNumbersAndDeepNestingAreInvalidFilesWithTheirPosition) {
+  const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+  const std::string deepObjects = [] {
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += "{\"k\":";
+    return s + "1" + std::string(300, '}');
+  }();
+  struct Case {
+    std::string content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{\"barCode\": \"1\",\n \"Columns\":1e400}", "line 2, column 16: not valid JSON (number overflow parsing '1e400')"},
+      {"{\"x\": [-1e999]}", "line 1, column 13: not valid JSON (number overflow"},
+      {"{\"x\": 1" + std::string(400, '0') + "}", "not valid JSON (number overflow"},
+      {"{\"controls\": {\"A\": {\"class\": \"LinovarX\", \"properties\": {\"barCode\": " + deep + "}}}}",
+       "line 1, column 320: nested deeper than 256 levels"},
+      {"{\"s\": \"[[[[\", \"o\": " + deepObjects + "}", "line 1, column 1295: nested deeper than 256 levels"},
+      {deep, "line 1, column 257: nested deeper than 256 levels"},
+  };
+  const std::string file = path("hostile.json");
+  for (const auto& c : cases) {
+    spit(file, c.content);
+    for (const bool design : {false, true}) {
+      const auto f = [&] { design ? (void)host::DesignFile::load(file) : (void)host::JsonStore::load(file); };
+      EXPECT_EQ(errorOf(f), host::kInvalidFileFormat) << c.content.substr(0, 80);
+      const std::string msg = messageOf(f);
+      EXPECT_EQ(msg.rfind(file + ": ", 0), 0u) << msg;
+      EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+    }
+  }
+
+  // Exactly the limit is a file like any other: the deep value is a kind no
+  // property has (13), and the store prints and copies.
+  const std::string limit = std::string(255, '[') + std::string(255, ']');
+  host::JsonStore store = host::JsonStore::parse("{\"barType\": " + limit + ", \"Xsize\": 3}");
+  host::JsonStore copy = store;
+  EXPECT_EQ(errorOf([&] { store.read("barType", Variant()); }), common::kTypeMismatch);
+  EXPECT_EQ(copy.read("Xsize", Variant()), Variant(std::int32_t{3}));
+  EXPECT_NE(copy.dump().find("\"Xsize\": 3"), std::string::npos);
+
+  // A control reading such a file changes nothing: the host never gets a store.
+  Control c;
+  c.control.Xsize(4);
+  spit(file, "{\"Xsize\": 2, \"Hsize\": 1e400}");
+  EXPECT_EQ(errorOf([&] { host::JsonStore s = host::JsonStore::load(file); c.control.readProperties(s); }),
+            host::kInvalidFileFormat);
+  EXPECT_EQ(c.control.Xsize(), 4);
+}
+
 TEST_F(JsonStoreFiles, DesignFileHoldsOneStorePerControlByNameAndClass) {
   host::DesignFile design;
   Control bar;
