@@ -1,8 +1,7 @@
 #include "common/variant.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "common/error.h"
@@ -10,6 +9,15 @@
 #include "common/text.h"
 
 namespace common {
+
+// Numbers are read and written with std::from_chars and std::to_chars, which
+// never look at the process locale: a Qt host sets LC_NUMERIC from the
+// environment, and under de_DE strtod would read "0.45" as 0 and printf
+// would write "0,45".
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
 
 double parseNumber(std::u16string_view text) {
   auto s = trim(text);
@@ -21,50 +29,81 @@ double parseNumber(std::u16string_view text) {
   }
   if (ascii.size() > 2 && ascii[0] == '&' && (ascii[1] == 'H' || ascii[1] == 'h' || ascii[1] == 'O' || ascii[1] == 'o')) {
     const int base = (ascii[1] == 'H' || ascii[1] == 'h') ? 16 : 8;
-    char* end = nullptr;
-    const long long v = std::strtoll(ascii.c_str() + 2, &end, base);
-    if (*end != '\0' || ascii[2] == '-' || ascii[2] == '+') raise(kTypeMismatch);
+    const char* first = ascii.data() + 2;
+    const char* last = ascii.data() + ascii.size();
+    unsigned long long v = 0;
+    const auto [end, ec] = std::from_chars(first, last, v, base);
+    if (ec == std::errc::result_out_of_range) raise(kOverflow);
+    if (ec != std::errc() || end != last) raise(kTypeMismatch);
     // &H / &O literals are two's complement, as the platform reads them: up to
     // four hex (six octal) digits are 16-bit, up to eight hex (eleven octal)
     // 32-bit, so "&HFFFF" is -1 and the system colour "&H8000000F" is negative.
     const std::size_t digits = ascii.size() - 2;
-    if (digits <= (base == 16 ? 4u : 6u) && v <= 0xFFFF && v > 0x7FFF) return static_cast<double>(v - 0x10000);
-    if (digits <= (base == 16 ? 8u : 11u) && v <= 0xFFFFFFFFLL && v > 0x7FFFFFFFLL)
-      return static_cast<double>(v - 0x100000000LL);
+    if (digits <= (base == 16 ? 4u : 6u) && v <= 0xFFFF && v > 0x7FFF) return static_cast<double>(v) - 0x10000;
+    if (digits <= (base == 16 ? 8u : 11u) && v <= 0xFFFFFFFFull && v > 0x7FFFFFFFull)
+      return static_cast<double>(v) - 0x100000000LL;
     return static_cast<double>(v);
   }
   // Only plain decimal syntax: no hex floats, no inf/nan words.
   std::size_t i = 0;
+  const bool negative = ascii[i] == '-';
   if (ascii[i] == '+' || ascii[i] == '-') ++i;
+  const std::size_t start = i;
+  // The decimal exponent of the first significant digit, to tell an overflow
+  // from an underflow (which reads as zero).
+  long long magnitude = 0;
+  bool significant = false;
   std::size_t digits = 0;
-  while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+  for (; i < ascii.size() && isDigit(ascii[i]); ++i, ++digits) {
+    if (significant) ++magnitude;
+    else if (ascii[i] != '0') significant = true;
+  }
   if (i < ascii.size() && ascii[i] == '.') {
     ++i;
-    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++digits;
+    for (; i < ascii.size() && isDigit(ascii[i]); ++i, ++digits) {
+      if (!significant) {
+        --magnitude;
+        if (ascii[i] != '0') significant = true;
+      }
+    }
   }
   if (digits == 0) raise(kTypeMismatch);
   if (i < ascii.size() && (ascii[i] == 'e' || ascii[i] == 'E' || ascii[i] == 'd' || ascii[i] == 'D')) {
     ascii[i] = 'e';
     ++i;
+    const bool negativeExp = i < ascii.size() && ascii[i] == '-';
     if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) ++i;
     std::size_t expDigits = 0;
-    while (i < ascii.size() && std::isdigit(static_cast<unsigned char>(ascii[i]))) ++i, ++expDigits;
+    long long exponent = 0;
+    for (; i < ascii.size() && isDigit(ascii[i]); ++i, ++expDigits)
+      if (exponent < 1000000) exponent = exponent * 10 + (ascii[i] - '0');
     if (expDigits == 0) raise(kTypeMismatch);
+    magnitude += negativeExp ? -exponent : exponent;
   }
   if (i != ascii.size()) raise(kTypeMismatch);
-  const double v = std::strtod(ascii.c_str(), nullptr);
+  if (!significant) return negative ? -0.0 : 0.0;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), v);
+  if (ec == std::errc::result_out_of_range) {
+    if (magnitude < 0) return negative ? -0.0 : 0.0;  // too small for a double: zero
+    raise(kOverflow);
+  }
+  if (ec != std::errc() || end != ascii.data() + ascii.size()) raise(kTypeMismatch);
   if (!std::isfinite(v)) raise(kOverflow);
-  return v;
+  return negative ? -v : v;
 }
 
 std::u16string formatNumber(double v) {
   if (v == 0) return u"0";
+  if (!std::isfinite(v)) raise(kOverflow);
+  // Fifteen significant digits, as printf's %.15G would give them.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  std::string s = buf;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  if (ec != std::errc()) raise(kOverflow);
+  std::string s(buf, end);
   // Split mantissa and exponent, trim trailing zeros of the fraction.
   std::string mant = s, exp;
-  if (const auto e = s.find('E'); e != std::string::npos) {
+  if (const auto e = s.find_first_of("eE"); e != std::string::npos) {
     mant = s.substr(0, e);
     exp = s.substr(e + 1);
   }

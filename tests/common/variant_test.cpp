@@ -28,6 +28,7 @@ TEST(VariantTest, TextToIntegerRoundsHalfToEven) {
       {u"2.5", 2},     {u"3.5", 4},       {u"-2.5", -2},  {u"0.5", 0},      {u"1.5", 2},
       {u" 42 ", 42},   {u"+7", 7},        {u"1E3", 1000}, {u"&HFFFF", -1},  {u"&H7FFF", 32767},
       {u"&O17", 15},   {u"32767.4", 32767}, {u"-32768.5", -32768}, {u"1d2", 100},
+      {u"1e-400", 0},  // below the smallest double: zero, not an overflow
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Variant(c.text).toI16(), c.expected) << "text " << Variant(c.text).display();
@@ -62,6 +63,7 @@ TEST(VariantTest, OutOfRangeIsOverflow) {
   EXPECT_EQ(errorOf([] { (void)Variant(std::nan("")).toI16(); }), common::kOverflow);
   EXPECT_EQ(errorOf([] { (void)Variant(u"1E999").toF64(); }), common::kOverflow);
   EXPECT_EQ(errorOf([] { (void)Variant(u"&H10000").toI16(); }), common::kOverflow);
+  EXPECT_EQ(errorOf([] { (void)Variant(u"&H1FFFFFFFFFFFFFFFF").toF64(); }), common::kOverflow);
 }
 
 TEST(VariantTest, HexAndOctalLiteralsAreTwosComplement) {
