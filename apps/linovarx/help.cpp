@@ -76,7 +76,7 @@ constexpr std::pair<std::string_view, std::string_view> kMeanings[] = {
     {"Isize", "Code 39 gap between characters, in narrow widths"},
     {"Nsize", "wide-to-narrow ratio"},
     {"Lsize", "symbol length (recomputed by every paint)"},
-    {"barsupSeparation", "gap before the EAN/UPC add-on"},
+    {"barsupSeparation", "gap before the EAN/UPC add-on (drawn at least 7 modules wide)"},
     {"barsupHeight", "add-on text offset factor: 1 above the add-on, 0 below"},
     {"barCode128Set", "Code 128 start set"},
     {"barUPCEANSupplement2", "draw the 2-digit add-on (True/False)"},
@@ -89,7 +89,7 @@ constexpr std::pair<std::string_view, std::string_view> kMeanings[] = {
     {"bardrawText", "print the human-readable text"},
     {"barFontColor", "colour of the text"},
     {"barFont", "font of the text: FAMILY[:SIZE][:bold][:italic]..."},
-    {"barcheckCharacter", "add the symbology's optional check character"},
+    {"barcheckCharacter", "add the optional check character (Code 128/93 always draw theirs)"},
     {"standAlone", "setters only store (no refresh, no notification)"},
     {"barguardBars", "EAN/UPC: split text between the guards"},
 };

@@ -170,7 +170,11 @@ void LinovarX::paintCode128() {
     }
   }
 
-  if (s_.barcheckCharacter) paintChar(colours, patterns.at(sum));
+  // ISO/IEC 15417 makes the check character mandatory: a reader takes the
+  // last symbol character before STOP as the check, so without it the last
+  // data character would be lost. It is drawn whatever barcheckCharacter
+  // says; the shown text never holds it.
+  paintChar(colours, patterns.at(sum));
   paintChar(std::u16string(kStopColours), std::u16string(kStopWidths));
 }
 

@@ -60,8 +60,7 @@ long weightedMod47(const std::vector<i16>& values, long maxWeight) {
 }
 
 // Shared by both encoders: start, the symbol characters produced by `each`,
-// C and K when the check is on, stop. Characters follow each other with no
-// gap.
+// C and K, stop. Characters follow each other with no gap.
 template <class EachSymbol>
 void paintCode93(LinovarX& c, EachSymbol each) {
   State& s = c.state();
@@ -82,9 +81,13 @@ void paintCode93(LinovarX& c, EachSymbol each) {
   const auto checkC = static_cast<i16>(weightedMod47(values, 20));
   values.push_back(checkC);
   const auto checkK = static_cast<i16>(weightedMod47(values, 15));
+  // The two check characters are mandatory in Code 93 (AIM USS-93): readers
+  // verify and strip them, and refuse a symbol without them. They are drawn
+  // whatever barcheckCharacter says; it only decides whether the shown text
+  // carries them.
+  c.paintChar(colours, table.pattern(checkC));
+  c.paintChar(colours, table.pattern(checkK));
   if (s.barcheckCharacter) {
-    c.paintChar(colours, table.pattern(checkC));
-    c.paintChar(colours, table.pattern(checkK));
     // A shift character (value 43..46) is shown by the first letter of its
     // key, "_".
     s.displayText = s.barcode + table.key(checkC).substr(0, 1) + table.key(checkK).substr(0, 1);

@@ -1,8 +1,8 @@
 // The 2- and 5-digit add-on symbols (ISO/IEC 15420 add-on symbols; GS1
-// General Specifications): drawn barsupSeparation units after the main symbol,
-// start pattern, digits in sets A and B separated by delineators. Every
-// element goes through paintGuardChar, so add-on bars are as tall as the main
-// symbol's guard bars.
+// General Specifications): drawn barsupSeparation units (at least 7 modules)
+// after the main symbol, start pattern, digits in sets A and B separated by
+// delineators. Every element goes through paintGuardChar, so add-on bars are
+// as tall as the main symbol's guard bars.
 
 #include <string>
 
@@ -29,6 +29,15 @@ bool beginAddOn(LinovarX& c, std::u16string& chars, std::size_t length) {
   return chars.size() == length;
 }
 
+// The gap between the main symbol and the add-on: barsupSeparation, but at
+// least the 7 modules the GS1 General Specifications require (7 to 12). A
+// narrower gap makes readers take the add-on for part of the main symbol, and
+// neither is read.
+i16 addOnGap(const State& s) {
+  const i16 minimum = common::mul16(7, s.narrowWidth);
+  return s.barsupSeparation > minimum ? s.barsupSeparation : minimum;
+}
+
 const PatternTable& setFor(char16_t parityLetter) { return parityLetter == u'E' ? eanSetBTable() : eanSetATable(); }
 
 void paintAddOnDigit(LinovarX& c, char16_t parityLetter, char16_t digit) {
@@ -42,7 +51,7 @@ void paintAddOnDigit(LinovarX& c, char16_t parityLetter, char16_t digit) {
 
 void LinovarX::paintSup2(std::u16string& chars) {
   if (!beginAddOn(*this, chars, 2)) return;
-  s_.currentX = common::add16(s_.currentX, s_.barsupSeparation);
+  s_.currentX = common::add16(s_.currentX, addOnGap(s_));
   s_.barsupStart = s_.currentX;
   // Parity by the value modulo 4 (its two lowest bits): the value is read from
   // the leading digits, so "1A" counts 1 before drawing stops at the letter.
@@ -68,7 +77,7 @@ void LinovarX::paintSup5(std::u16string& chars) {
   for (std::size_t i = 0; i < 5; ++i) (i % 2 == 0 ? odd : even) += digitValue(chars[i]);
   const int check = (3 * odd + 9 * even) % 10;
   const std::u16string& parity = sup5ParityTable().at(check);
-  s_.currentX = common::add16(s_.currentX, s_.barsupSeparation);
+  s_.currentX = common::add16(s_.currentX, addOnGap(s_));
   s_.barsupStart = s_.currentX;
   paintGuard(*this, kAddOnStartColours, kAddOnStartWidths);
   for (std::size_t k = 0; k < 5; ++k) {

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyA", 0, u"", true, {0}, 0},
         Case{"EmptyB", 1, u"", true, {1}, 0},
         Case{"EmptyC", 2, u"", true, {2}, 0},
-        Case{"CheckOff", 1, u"AB", false, {33, 34}, 0}),
+        // The check character is mandatory in Code 128: drawn with the
+        // property off too.
+        Case{"CheckOffStillDrawsIt", 1, u"AB", false, {33, 34, 102}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Code128, LongTextsKeepTheExactCheckCharacter) {

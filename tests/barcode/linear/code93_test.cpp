@@ -62,14 +62,19 @@ TEST(Code93, DroppedCharactersTakeNoPlace) {
   EXPECT_EQ(ext.state.skippedCharacters, 1);
 }
 
-TEST(Code93, CheckOffDrawsNeitherCheckCharacter) {
-  const Drawn d = draw([](barcode::LinovarX& x) {
-    x.barType(barcode::CODE93);
-    x.barcode(u"TEST93");
-    x.barcheckCharacter(false);
-  });
-  EXPECT_EQ(d.state.currentX - d.state.barleftMargin, 9 * (6 + 1) + 10);
-  EXPECT_EQ(d.state.displayText, u"TEST93");  // the pipeline shows barcode
+TEST(Code93, CheckOffStillDrawsBothCheckCharactersButDoesNotShowThem) {
+  // C and K are mandatory in Code 93; the property only decides the text.
+  const auto drawn = [](bool check) {
+    return draw([&](barcode::LinovarX& x) {
+      x.barType(barcode::CODE93);
+      x.barcode(u"TEST93");
+      x.barcheckCharacter(check);
+    });
+  };
+  const Drawn off = drawn(false);
+  EXPECT_EQ(off.state.currentX - off.state.barleftMargin, 9 * (6 + 2 + 1) + 10);
+  EXPECT_EQ(runsOf(off), runsOf(drawn(true)));
+  EXPECT_EQ(off.state.displayText, u"TEST93");  // the pipeline shows barcode
 }
 
 }  // namespace

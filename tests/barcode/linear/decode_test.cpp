@@ -22,6 +22,7 @@ struct Case {
   std::u16string text;
   std::string zxing;  // what zxing-cpp reads
   std::string zbar;   // what zbar reads
+  bool check = true;  // barcheckCharacter
 };
 
 // The picture cut to the symbol's right edge, so the readers see one symbol
@@ -47,6 +48,7 @@ TEST_P(Decode, BothReadersReadTheData) {
     x.barCode128Set(c.set);
     x.barcode(c.text);
     x.Xsize(static_cast<barcode::i16>(xsize));
+    x.barcheckCharacter(c.check);
   });
   ASSERT_FALSE(d.error);
   const host::Picture picture = cropped(d.picture);
@@ -68,6 +70,10 @@ const Case kCases[] = {
     {"Code93ShiftAsCheck", barcode::CODE93, 0, u"4Z", "4Z", "4Z"},  // C is the shift ($)
     {"Code93AllCharacters", barcode::CODE93, 0, u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%",
      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"},
+    // Their check characters are mandatory: drawn with barcheckCharacter off.
+    {"Code93CheckOff", barcode::CODE93, 0, u"TEST93", "TEST93", "TEST93", false},
+    {"Code93ExtCheckOff", barcode::CODE93EXT, 0, u"Code93", "Code93", "Code93", false},
+    {"Code128CheckOff", barcode::CODE128, 1, u"AB", "AB", "AB", false},
     {"Code93Ext", barcode::CODE93EXT, 0, u"Code93", "Code93", "Code93"},
     {"Code93ExtPunctuation", barcode::CODE93EXT, 0, u"a-z!@[~]{:}", "a-z!@[~]{:}", "a-z!@[~]{:}"},
     // Code 128 in each set; set C ends an odd text with CODE B and a digit.

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/linovarx/render.h"
 #include "barcode/core/linovarx.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
+#include "host/picture.h"
 #include "tests/support/decode.h"
 
 namespace {
@@ -111,6 +117,54 @@ TEST(UpceanDecode, ZXingAndZBarReadWhatIsDrawn) {
       }
     }
   }
+}
+
+// What a user gets from the command line with nothing but the symbol, its
+// add-on and Xsize set: the default barsupSeparation of 10 is under the 7
+// modules readers need from Xsize 2 up, so the control widens the gap.
+TEST(UpceanDecode, AddOnsAtDefaultSettingsScanAtEveryXsize) {
+  struct Case {
+    const char* type;
+    const char* text;
+    std::vector<std::string> extra;
+    std::string zxing, zbar;  // empty zbar: zbar reads no UPC-E of number system 1
+  };
+  const Case cases[] = {
+      {"EAN13", "590123412345", {}, "5901234123457", "5901234123457"},
+      {"UPCA", "03600029145", {}, "036000291452", "036000291452"},
+      {"EAN8", "7351353", {}, "73513537", "73513537"},
+      {"UPCE", "14210000526", {}, "14252611", ""},  // barUPCESytem starts at 1
+      {"UPCE", "04210000526", {"--set", "barUPCESytem=0"}, "04252614", "04252614"},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("upcean_addon_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "a.bmp").string();
+  for (const auto& c : cases) {
+    for (const char* addOn : {"12", "24695"}) {
+      for (int x = 1; x <= 4; ++x) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text + " + " + addOn + " Xsize " + std::to_string(x));
+        std::vector<std::string> args = {"render", "--type", c.type, "--text", c.text, "--set",
+                                         "Xsize=" + std::to_string(x), "--set",
+                                         std::string(addOn).size() == 2 ? "barUPCEANSupplement2=True"
+                                                                        : "barUPCEANSupplement5=True",
+                                         "--set", std::string("barsupplement=") + addOn, "-o", file};
+        args.insert(args.begin() + 1, c.extra.begin(), c.extra.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(linovarx_cli::run(args, out, err), 0) << err.str();
+        const host::Picture picture = host::readBMP(file);
+        testsupport::DecodeOptions o;
+        o.addOns = true;
+        o.quietZone = 10 * x;
+        const auto zx = testsupport::texts(testsupport::decodeZXing(picture, o));
+        EXPECT_TRUE(contains(zx, c.zxing + " " + addOn)) << joined(zx);
+        if (c.zbar.empty()) continue;
+        if (x == 1) o.scale = 2;  // zbar wants two pixels per module
+        const auto zb = testsupport::texts(testsupport::decodeZBar(picture, o));
+        EXPECT_TRUE(contains(zb, c.zbar + addOn)) << joined(zb);
+      }
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // UPC-E takes its number system from barUPCESytem: drawn with system 1, a

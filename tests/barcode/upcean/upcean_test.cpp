@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -340,13 +342,31 @@ TEST(UpceanAddOns, ParityWidthAndDigits) {
       EXPECT_TRUE(warnings.empty());
       const int n = static_cast<int>(c.modules.size());
       EXPECT_EQ(n, c.sup2 ? 20 : 47);
-      EXPECT_EQ(s.barsupStart, s.barsymbolEnd + s.barsupSeparation);
+      const int gap = std::max<int>(s.barsupSeparation, 7 * x);  // at least 7 modules
+      EXPECT_EQ(s.barsupStart, s.barsymbolEnd + gap);
       EXPECT_EQ(s.barsupEnd, s.barsupStart + n * x);
-      EXPECT_EQ(f.modules(s.barsymbolEnd, s.barsupSeparation, s.bartopMargin + 20), std::string(s.barsupSeparation, '0'));
+      EXPECT_EQ(f.modules(s.barsymbolEnd, gap, s.bartopMargin + 20), std::string(gap, '0'));
       EXPECT_EQ(f.modules(s.barsupStart, n, s.bartopMargin + 20, x), c.modules) << "Xsize " << x;
       EXPECT_EQ(f.modules(s.barsupStart, n, s.bartopMargin + 45, x), c.modules) << "Xsize " << x;
       EXPECT_EQ(s.barsuplementTopMargin, 0);
     }
+  }
+}
+
+TEST(UpceanAddOns, GapIsAtLeastSevenModules) {
+  struct Case {
+    std::int16_t xsize, separation, gap;
+  } cases[] = {{1, 10, 10}, {2, 10, 14}, {4, 10, 28}, {2, 30, 30}, {3, 21, 21}, {1, 0, 7}};
+  for (const auto& c : cases) {
+    Fixture f(EAN13, 800);
+    auto& s = f.state();
+    s.Xsize = c.xsize;
+    s.barsupSeparation = c.separation;
+    s.barcode = u"4006381333931";
+    s.barUPCEANSupplement5 = true;
+    f.control.paintBarcode();
+    EXPECT_EQ(s.barsupStart - s.barsymbolEnd, c.gap) << c.xsize << " " << c.separation;
+    EXPECT_EQ(s.barsupSeparation, c.separation);  // the setting itself is kept
   }
 }
 
@@ -379,9 +399,10 @@ TEST(UpceanText, SplitLayoutsAndAddOnRow) {
       // halves 23..65 and 70..112; add-on 125..172: (47 - 35) / 2 = 6
       {"EAN-13", EAN13, u"400638133393", false, true, u"24695", 1,
        P{{131, 18, u"24695"}, {11, 64, u"4"}, {23, 64, u"006381"}, {70, 64, u"333931"}}},
-      // halves 26..110 and 120..204: (84 - 42) / 2 = 21; add-on 220..314: 29.5 -> 30
+      // halves 26..110 and 120..204: (84 - 42) / 2 = 21; add-on 224..318 after
+      // the 7-module gap of 14 units: 29.5 -> 30
       {"EAN-13 Xsize 2", EAN13, u"400638133393", false, true, u"24695", 2,
-       P{{250, 18, u"24695"}, {11, 64, u"4"}, {47, 64, u"006381"}, {141, 64, u"333931"}}},
+       P{{254, 18, u"24695"}, {11, 64, u"4"}, {47, 64, u"006381"}, {141, 64, u"333931"}}},
       // (42 - 35) / 2 = 3.5 -> 4; the check digit at the end 115 + 3
       {"UPC-A", UPCA, u"03600029145", false, false, u"", 1,
        P{{13, 64, u"0"}, {27, 64, u"36000"}, {74, 64, u"29145"}, {118, 64, u"2"}}},
@@ -393,7 +414,7 @@ TEST(UpceanText, SplitLayoutsAndAddOnRow) {
       // digits centred in 23..65; add-on 81..101: (20 - 14) / 2 = 3
       {"UPC-E", UPCE, u"04210000526", true, false, u"", 1, P{{84, 18, u"42"}, {11, 64, u"0"}, {23, 64, u"425261"}}},
       {"UPC-E Xsize 2", UPCE, u"04210000526", true, false, u"", 2,
-       P{{145, 18, u"42"}, {11, 64, u"0"}, {47, 64, u"425261"}}},
+       P{{149, 18, u"42"}, {11, 64, u"0"}, {47, 64, u"425261"}}},  // gap 14
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
