@@ -1,0 +1,284 @@
+// linovarx.Barcode: every property of the control as an attribute, drawn to
+// bytes, a file or a numpy array.
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <cstring>
+
+#include "barcode/core/dispatch.h"
+#include "common/text.h"
+#include "host/json_store.h"
+#include "python/bindings.h"
+#include "python/convert.h"
+
+namespace pylvx {
+
+namespace {
+
+using common::Variant;
+
+const barcode::Member& property(std::string_view name) {
+  const barcode::Member* m = barcode::findMember(name);
+  if (!m || m->kind != barcode::Member::Kind::Property) throw py::attribute_error("no property " + std::string(name));
+  return *m;
+}
+
+PropertyInfo infoOf(const barcode::Member& m) { return propertyInfo(m.name, m.type, !m.enums.empty()); }
+
+// Keyword names besides the property names.
+std::string_view canonical(std::string_view key) {
+  if (key == "type") return "barType";
+  if (key == "text") return "barcode";
+  return key;
+}
+
+void set(PyBarcode& b, const barcode::Member& m, py::handle value) {
+  const Variant v = toVariant(infoOf(m), value);
+  std::lock_guard guard(b.lock);
+  barcode::setProperty(b.engine.control(), m.name, v);
+}
+
+py::object get(PyBarcode& b, const barcode::Member& m) {
+  Variant v;
+  {
+    std::lock_guard guard(b.lock);
+    v = m.get(b.engine.control());
+  }
+  return fromVariant(infoOf(m), v);
+}
+
+py::object sizeOf(PyBarcode& b) {
+  std::lock_guard guard(b.lock);
+  if (!b.engine.size) return py::none();
+  return py::make_tuple(b.engine.size->first, b.engine.size->second);
+}
+
+std::optional<std::pair<int, int>> parseSize(const py::object& size) {
+  if (size.is_none()) return std::nullopt;
+  const auto wh = size.cast<std::pair<int, int>>();
+  if (wh.first < 1 || wh.second < 1 || wh.first > 32767 || wh.second > 32767)
+    throw py::value_error("size takes (width, height) in pixels, each 1 to 32767");
+  return wh;
+}
+
+// Runs a drawing step without the interpreter's lock, then issues the
+// warnings of its paint.
+template <class F>
+auto draw(PyBarcode& b, F&& step) {
+  std::vector<std::string> warnings;
+  decltype(step()) result;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard guard(b.lock);
+    result = step();
+    warnings = b.engine.warnings();
+    b.lastWarnings = warnings;
+  }
+  warn(warnings);
+  return result;
+}
+
+py::dict fontDict(const common::Font& f) {
+  py::dict d;
+  d["name"] = f.name;
+  d["size"] = f.size;
+  d["bold"] = f.bold;
+  d["italic"] = f.italic;
+  d["underline"] = f.underline;
+  d["strikethrough"] = f.strikethrough;
+  d["weight"] = f.weight;
+  d["charset"] = f.charset;
+  return d;
+}
+
+}  // namespace
+
+Format formatFor(const py::object& format, const std::string* path) {
+  if (format.is_none()) {
+    if (path)
+      if (const auto f = formatOfPath(*path)) return *f;
+    throw py::value_error("cannot tell the format from \"" + (path ? *path : std::string()) +
+                          "\": name it (format=\"png\") or use .bmp, .png, .svg or .pdf");
+  }
+  const std::string name = py::str(format);
+  if (const auto f = formatNamed(name)) return *f;
+  throw py::value_error("unknown format \"" + name + "\" (use \"png\", \"svg\", \"pdf\" or \"bmp\")");
+}
+
+void applyProperties(PyBarcode& b, const py::dict& properties, const char* where) {
+  for (const auto& [key, value] : properties) {
+    const std::string k = py::str(key);
+    const std::string_view name = canonical(k);
+    if (name == "size") {
+      b.engine.size = parseSize(py::reinterpret_borrow<py::object>(value));
+      continue;
+    }
+    const barcode::Member* m = barcode::findMember(name);
+    if (!m || m->kind != barcode::Member::Kind::Property)
+      throw py::type_error(std::string(where) + " got an unexpected keyword argument '" + k + "'");
+    set(b, *m, value);
+  }
+}
+
+void bindBarcode(py::module_& m) {
+  py::class_<PyBarcode> cls(m, "Barcode", R"(A linear barcode control.
+
+Barcode(type="EAN13", text="590123412345", **properties)
+
+Every property of the control is an attribute under its interface name
+(barType, barcode, barHeight, Xsize, barForeColor, barFont, ...); `type` and
+`text` are short for barType and barcode. Keyword arguments are applied in the
+order given. `size` is the picture's (width, height) in pixels, or None for
+just large enough for the symbol, its add-on and text with the margins.)");
+
+  cls.def(py::init([](py::object type, py::object text, py::kwargs kwargs) {
+            auto b = std::make_unique<PyBarcode>();
+            py::dict ordered;
+            if (!type.is_none()) ordered["barType"] = type;
+            if (!text.is_none()) ordered["barcode"] = text;
+            for (const auto& [k, v] : kwargs) ordered[k] = v;
+            applyProperties(*b, ordered, "Barcode()");
+            return b;
+          }),
+          py::arg("type") = py::none(), py::arg("text") = py::none());
+
+  for (const auto& member : barcode::members()) {
+    if (member.kind != barcode::Member::Kind::Property) continue;
+    const barcode::Member* mp = &member;
+    const std::string doc = member.description.empty() ? std::string() : std::string(member.description);
+    cls.def_property(
+        std::string(member.name).c_str(), [mp](PyBarcode& b) { return get(b, *mp); },
+        [mp](PyBarcode& b, py::object v) { set(b, *mp, v); }, doc.c_str());
+  }
+  cls.def_property(
+      "type", [](PyBarcode& b) { return get(b, property("barType")); },
+      [](PyBarcode& b, py::object v) { set(b, property("barType"), v); }, "barType");
+  cls.def_property(
+      "text", [](PyBarcode& b) { return get(b, property("barcode")); },
+      [](PyBarcode& b, py::object v) { set(b, property("barcode"), v); }, "barcode: the value to encode");
+  cls.def_property(
+      "size", sizeOf,
+      [](PyBarcode& b, py::object v) {
+        const auto size = parseSize(v);
+        std::lock_guard guard(b.lock);
+        b.engine.size = size;
+      },
+      "The picture's (width, height) in pixels; None: the symbol's natural size.");
+
+  cls.def(
+      "render",
+      [](PyBarcode& b, py::object format) {
+        const Format f = formatFor(format, nullptr);
+        const std::string bytes = draw(b, [&] { return b.engine.render(f); });
+        return py::bytes(bytes);
+      },
+      py::arg("format") = "png", "The picture as the bytes of a PNG, SVG, PDF or BMP file.");
+  cls.def(
+      "save",
+      [](PyBarcode& b, py::object path, py::object format) {
+        const std::string p = pathFrom(path);
+        const Format f = formatFor(format, &p);
+        draw(b, [&] {
+          b.engine.save(p, f);
+          return 0;
+        });
+      },
+      py::arg("path"), py::arg("format") = py::none(),
+      "Writes the picture to `path` (format from the extension unless given); an existing file is replaced only "
+      "once the new one is complete.");
+  cls.def(
+      "image",
+      [](PyBarcode& b) {
+        auto* buffer = new std::vector<std::uint8_t>();
+        py::capsule owner(buffer, [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+        const auto [w, h] = draw(b, [&] {
+          // The one copy: the surface's 0x00RRGGBB words into RGB bytes.
+          const Pixels px = b.engine.pixels();
+          buffer->resize(static_cast<std::size_t>(px.width) * px.height * 3);
+          std::uint8_t* out = buffer->data();
+          for (int y = 0; y < px.height; ++y) {
+            const std::uint32_t* row = px.data + static_cast<std::size_t>(y) * px.stride;
+            for (int x = 0; x < px.width; ++x) {
+              const std::uint32_t c = row[x];
+              *out++ = static_cast<std::uint8_t>(c >> 16);
+              *out++ = static_cast<std::uint8_t>(c >> 8);
+              *out++ = static_cast<std::uint8_t>(c);
+            }
+          }
+          return std::pair<int, int>(px.width, px.height);
+        });
+        return py::array_t<std::uint8_t>({h, w, 3}, buffer->data(), owner);
+      },
+      "The picture as a numpy array of shape (height, width, 3), dtype uint8, RGB.");
+  cls.def(
+      "state",
+      [](PyBarcode& b) {
+        {
+          py::gil_scoped_release release;
+          std::lock_guard guard(b.lock);
+          b.engine.pixels();
+        }
+        std::lock_guard guard(b.lock);
+        barcode::LinovarX& c = b.engine.control();
+        py::dict d;
+        for (const auto& member : barcode::members()) {
+          if (member.kind != barcode::Member::Kind::Property) continue;
+          const Variant v = member.get(c);
+          d[py::str(std::string(member.name))] =
+              v.kind() == Variant::Kind::Font ? py::object(fontDict(*v.toFont())) : stateValue(v);
+        }
+        const barcode::State& s = c.state();
+        d["displayText"] = common::toUtf8(s.displayText);
+        d["supplementText"] = common::toUtf8(s.supplementText);
+        d["barsymbolEnd"] = s.barsymbolEnd;
+        d["barleftGuardBar"] = s.barleftGuardBar;
+        d["barcenterGuardStart"] = s.barcenterGuardStart;
+        d["barcenterGuardEnd"] = s.barcenterGuardEnd;
+        d["barrightGuardStart"] = s.barrightGuardStart;
+        d["barsupStart"] = s.barsupStart;
+        d["barsupEnd"] = s.barsupEnd;
+        d["Lsize"] = s.Lsize;
+        d["barDrawHeight"] = s.barDrawHeight;
+        d["skippedCharacters"] = s.skippedCharacters;
+        return d;
+      },
+      "Paints once and returns every property and the working fields, as `linovarx render --state` prints them.");
+  cls.def_property_readonly(
+      "warnings",
+      [](PyBarcode& b) {
+        std::lock_guard guard(b.lock);
+        return b.lastWarnings;
+      },
+      "What the last render, save or image could not draw as asked (also issued as BarcodeWarning).");
+  cls.def(
+      "load",
+      [](PyBarcode& b, py::object path) {
+        const std::string p = pathFrom(path);
+        py::gil_scoped_release release;
+        std::lock_guard guard(b.lock);
+        host::JsonStore store = host::JsonStore::load(p);
+        b.engine.control().readProperties(store);
+      },
+      py::arg("path"),
+      "Reads the properties from a JSON property store file, as a container does for a saved design.");
+  cls.def(
+      "store",
+      [](PyBarcode& b, py::object path) {
+        const std::string p = pathFrom(path);
+        py::gil_scoped_release release;
+        std::lock_guard guard(b.lock);
+        host::JsonStore store;
+        b.engine.control().writeProperties(store);
+        store.save(p);
+      },
+      py::arg("path"), "Writes the properties to a JSON property store file, atomically.");
+  cls.def("__repr__", [](PyBarcode& b) {
+    const py::object type = get(b, property("barType"));
+    const py::object text = get(b, property("barcode"));
+    std::string t = py::hasattr(type, "name") ? std::string(py::str(type.attr("name"))) : std::string(py::str(type));
+    return "linovarx.Barcode(type=" + std::string(py::repr(py::str(t))) + ", text=" + std::string(py::repr(text)) + ")";
+  });
+}
+
+}  // namespace pylvx

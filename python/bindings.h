@@ -1,0 +1,34 @@
+#pragma once
+// The parts of the module, each adding its classes and functions.
+
+#include <pybind11/pybind11.h>
+
+#include <mutex>
+
+#include "python/engine.h"
+
+namespace pylvx {
+
+namespace py = pybind11;
+
+// A Barcode object: the control and a lock, since drawing runs with the
+// interpreter's lock released and another thread may reach the same object.
+struct PyBarcode {
+  BarcodeEngine engine;
+  std::mutex lock;
+  std::vector<std::string> lastWarnings;
+};
+
+void bindFont(py::module_& m);
+void bindBarcode(py::module_& m);
+void bindChart(py::module_& m);
+void bindBatch(py::module_& m);
+
+// Sets the properties named by keyword arguments, in the order given.
+void applyProperties(PyBarcode& b, const py::dict& properties, const char* where);
+
+// The output format from a name, or from the path's extension when the name
+// is None; ValueError for anything but bmp, png, svg and pdf.
+Format formatFor(const py::object& format, const std::string* path);
+
+}  // namespace pylvx

@@ -1,0 +1,168 @@
+#include "python/convert.h"
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <memory>
+
+#include "common/font.h"
+#include "common/text.h"
+#include "host/colour.h"
+
+namespace pylvx {
+
+using common::Variant;
+using K = Variant::Kind;
+
+Types& types() {
+  static Types* t = new Types();  // lives as long as the interpreter: never destroyed at exit
+  return *t;
+}
+
+py::object makeEnum(py::module_& m, const char* name, std::span<const host::Enumerator> enums, const char* doc) {
+  py::list pairs;
+  for (const auto& e : enums) pairs.append(py::make_tuple(common::toUtf8(e.name), e.value));
+  py::object cls = py::module_::import("enum").attr("IntEnum")(name, pairs, py::arg("module") = m.attr("__name__"));
+  cls.attr("__doc__") = doc;
+  m.attr(name) = cls;
+  return cls;
+}
+
+py::object errorObject(const common::RuntimeError& e) { return types().error(e.number(), e.description()); }
+
+PropertyInfo propertyInfo(std::string_view name, K type, bool hasEnums) {
+  // The dispatch rows carry a property's value type; colours and the two
+  // add-on flags are told apart here, by the interface names they have.
+  static constexpr std::array<std::string_view, 4> kColours = {"barBackColor", "barForeColor", "barFontColor",
+                                                               "BarColour"};
+  static constexpr std::array<std::string_view, 2> kFlags = {"barUPCEANSupplement2", "barUPCEANSupplement5"};
+  Shape shape = Shape::Plain;
+  if (hasEnums) shape = Shape::Enum;
+  for (auto c : kColours)
+    if (c == name) shape = Shape::Colour;
+  for (auto f : kFlags)
+    if (f == name) shape = Shape::Flag;
+  py::object enumType;
+  if (shape == Shape::Enum) {
+    if (name == "barType") enumType = types().barType;
+    if (name == "barCode128Set") enumType = types().code128Set;
+    if (name == "barUPCESytem") enumType = types().upceSystem;
+    if (name == "ChartType") enumType = types().chartType;
+  }
+  return {name, type, shape, enumType};
+}
+
+std::int32_t colourFrom(py::handle value, std::string_view what) {
+  if (py::isinstance<py::str>(value)) {
+    const std::string s = value.cast<std::string>();
+    auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    bool ok = s.size() == 7 && s[0] == '#';
+    unsigned v = 0;
+    for (std::size_t i = 1; ok && i < 7; ++i) {
+      const int d = hex(s[i]);
+      ok = d >= 0;
+      v = v * 16 + static_cast<unsigned>(d);
+    }
+    if (!ok) throw py::value_error(std::string(what) + " takes \"#RRGGBB\" or an int 0x00BBGGRR, got \"" + s + "\"");
+    return static_cast<std::int32_t>(host::rgb(v >> 16, (v >> 8) & 0xFF, v & 0xFF));
+  }
+  if (py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value)) {
+    const long long v = value.cast<long long>();
+    if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
+      throw py::value_error(std::string(what) + ": " + std::to_string(v) + " is not a 32-bit colour");
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  }
+  throw py::type_error(std::string(what) + " takes \"#RRGGBB\" or an int 0x00BBGGRR, not " +
+                       std::string(py::str(value.get_type().attr("__name__"))));
+}
+
+Variant toVariant(const PropertyInfo& p, py::handle value) {
+  const std::string what(p.name);
+  auto wrongType = [&](const char* takes) {
+    return py::type_error(what + " takes " + takes + ", not " + std::string(py::str(value.get_type().attr("__name__"))));
+  };
+  if (p.shape == Shape::Colour) return Variant(colourFrom(value, what));
+  if (p.type == K::Font) {
+    if (py::isinstance<common::Font>(value)) return Variant(std::make_shared<common::Font>(value.cast<common::Font>()));
+    if (py::isinstance<py::str>(value)) return Variant(common::parseFont(value.cast<std::string>()));
+    throw wrongType("a linovarx.Font or a text FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
+  }
+  if (py::isinstance<py::bool_>(value)) return Variant(value.cast<bool>());
+  if (py::isinstance<py::int_>(value)) {
+    const py::int_ i = py::reinterpret_borrow<py::int_>(value);
+    // Beyond 32 bits the control's own conversion reports the overflow.
+    const double d = py::float_(i).cast<double>();
+    if (d >= INT32_MIN && d <= INT32_MAX) return Variant(static_cast<std::int32_t>(i.cast<long long>()));
+    return Variant(d);
+  }
+  if (py::isinstance<py::float_>(value)) return Variant(value.cast<double>());
+  if (py::isinstance<py::str>(value)) {
+    std::u16string text = common::toUtf16(value.cast<std::string>());
+    if (p.shape == Shape::Enum && !p.enumType.attr("__members__").contains(value.attr("strip")())) {
+      // Neither an enumerator nor a number: the control's type mismatch,
+      // with the names it takes.
+      try {
+        common::parseNumber(text);
+      } catch (const common::RuntimeError&) {
+        std::string names;
+        for (const auto& name : p.enumType.attr("__members__")) names += (names.empty() ? "" : ", ") + py::str(name).cast<std::string>();
+        throw common::RuntimeError(common::kTypeMismatch, "Type mismatch: \"" + value.cast<std::string>() + "\" is not a " +
+                                                              what + " (" + names + ")");
+      }
+    }
+    return Variant(std::move(text));
+  }
+  switch (p.type) {
+    case K::Text: throw wrongType("a str");
+    case K::Bool: throw wrongType("a bool");
+    default: throw wrongType(p.shape == Shape::Enum ? "an enumerator, its name or an int" : "a number");
+  }
+}
+
+py::object fromVariant(const PropertyInfo& p, const Variant& v) {
+  switch (p.shape) {
+    case Shape::Colour: return py::int_(static_cast<std::uint32_t>(v.toI32()));
+    case Shape::Flag: return py::bool_(v.toBool());
+    case Shape::Enum: {
+      const std::int32_t n = v.toI32();
+      try {
+        return p.enumType(n);
+      } catch (py::error_already_set&) {
+        return py::int_(n);  // a number outside the enumeration: the control keeps it, and draws nothing
+      }
+    }
+    case Shape::Plain: break;
+  }
+  return stateValue(v);
+}
+
+py::object stateValue(const Variant& v) {
+  switch (v.kind()) {
+    case K::Empty: return py::none();
+    case K::I16: return py::int_(v.toI16());
+    case K::I32: return py::int_(v.toI32());
+    case K::F64: return py::float_(v.toF64());
+    case K::Bool: return py::bool_(v.toBool());
+    case K::Text: return py::str(common::toUtf8(v.toText()));
+    case K::Font: return py::cast(*v.toFont());
+  }
+  return py::none();
+}
+
+void warn(const std::vector<std::string>& texts) {
+  for (const auto& t : texts)
+    if (PyErr_WarnEx(types().warning.ptr(), t.c_str(), 1) < 0) throw py::error_already_set();
+}
+
+std::string pathFrom(py::handle path) {
+  const py::object p = py::module_::import("os").attr("fspath")(path);
+  if (!py::isinstance<py::str>(p)) throw py::type_error("the path must be a str or os.PathLike of str");
+  return p.cast<std::string>();
+}
+
+}  // namespace pylvx

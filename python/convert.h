@@ -1,0 +1,72 @@
+#pragma once
+// Values between Python and the controls: properties by their dispatch type,
+// colours as ints or "#RRGGBB", fonts, the enumerations as Python IntEnums,
+// run-time errors as linovarx.Error and warnings through Python's warnings.
+
+#include <pybind11/pybind11.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/error.h"
+#include "common/variant.h"
+#include "host/dispatch.h"
+
+namespace pylvx {
+
+namespace py = pybind11;
+
+// The module's Python-level types, made when the module is imported.
+struct Types {
+  py::object error;    // linovarx.Error(number, description)
+  py::object warning;  // linovarx.BarcodeWarning
+  py::object batchResult;
+  py::object barType, code128Set, upceSystem, chartType;
+};
+Types& types();
+
+// An IntEnum named `name` with the enumerators of a dispatch table's row.
+py::object makeEnum(py::module_& m, const char* name, std::span<const host::Enumerator> enums, const char* doc);
+
+// The linovarx.Error instance for a run-time error.
+py::object errorObject(const common::RuntimeError& e);
+
+// How a property shows in Python beyond its dispatch type.
+enum class Shape {
+  Plain,
+  Colour,  // int 0x00BBGGRR (read back unsigned) or "#RRGGBB"
+  Flag,    // a True/False text in the control's interface, a bool here
+  Enum,    // an int, an enumerator name or the IntEnum; read back as the IntEnum
+};
+
+struct PropertyInfo {
+  std::string_view name;
+  common::Variant::Kind type;
+  Shape shape;
+  py::object enumType;  // for Shape::Enum
+};
+
+// The shape of a property by its name and dispatch row.
+PropertyInfo propertyInfo(std::string_view name, common::Variant::Kind type, bool hasEnums);
+
+// A Python value for a property; TypeError for a Python type the property
+// cannot take. Conversions the control makes itself (text to number, range)
+// raise linovarx.Error later, when the setter runs.
+common::Variant toVariant(const PropertyInfo& p, py::handle value);
+py::object fromVariant(const PropertyInfo& p, const common::Variant& v);
+// The value as the control's state lists it (the JSON types of --state).
+py::object stateValue(const common::Variant& v);
+
+// "#RRGGBB" or an int 0..0xFFFFFFFF (negative 32-bit values too) as 0x00BBGGRR.
+std::int32_t colourFrom(py::handle value, std::string_view what);
+
+// Issues each text as a linovarx.BarcodeWarning; a warnings filter that
+// turns them into errors raises here.
+void warn(const std::vector<std::string>& texts);
+
+// A path from str or os.PathLike, as UTF-8.
+std::string pathFrom(py::handle path);
+
+}  // namespace pylvx
