@@ -75,6 +75,10 @@ class DrawingSurface {
   virtual void setPersistentImage(bool on) = 0;
   virtual bool persistentImage() const = 0;
   virtual Picture image() const = 0;
+  // Writes the persistent image as a BMP file (raising the file's run-time
+  // error). Surfaces that keep their pixels in memory write them from where
+  // they are, without a copy of the picture; others write image().
+  virtual void writeImageBMP(const std::string& path) const { image().writeBMP(path); }
 
   // Outer size and place in pixels of the host window.
   virtual int pixelWidth() const = 0;

@@ -12,8 +12,9 @@ i16 LinovarX::saveToBMP(const std::u16string& f) {
   try {
     surface_.setPersistentImage(true);
     paintBarcode();
-    const host::Picture picture = surface_.image();
-    picture.writeBMP(common::toUtf8(f) + ".bmp");  // ".bmp" is always appended
+    // Written from the persistent image's own pixels where the surface has
+    // them: no copy of a picture that may be large.
+    surface_.writeImageBMP(common::toUtf8(f) + ".bmp");  // ".bmp" is always appended
     surface_.clear();
     surface_.setPersistentImage(false);
     return 0;

@@ -45,9 +45,20 @@ common::FontRef defaultFont() {
   return f;
 }
 
+namespace {
+// Refuses a raster size beyond the limit, before cairo allocates it.
+void requireRasterSize(int widthPx, int heightPx) {
+  if (static_cast<long long>(widthPx) * heightPx > kMaxSurfacePixels)
+    common::raise(common::kOutOfMemory, "Out of memory: a picture of " + std::to_string(widthPx) + " x " +
+                                            std::to_string(heightPx) + " pixels is larger than the limit of " +
+                                            std::to_string(kMaxSurfacePixels) + " pixels (256 Mpixel)");
+}
+}  // namespace
+
 CairoSurface::CairoSurface(int widthPx, int heightPx) : font_(defaultFont()) {
   width_ = std::max(widthPx, 1);
   height_ = std::max(heightPx, 1);
+  requireRasterSize(width_, height_);
   attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
   clear();
 }
@@ -380,6 +391,8 @@ PixelRows CairoSurface::pixelRows(int widthPx, int heightPx) const {
   return rows;
 }
 
+void CairoSurface::writeImageBMP(const std::string& path) const { writeBMP(path, pixelRows(width_, height_)); }
+
 Picture CairoSurface::image(int widthPx, int heightPx) const {
   if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
   cairo_surface_flush(target_);
@@ -405,9 +418,10 @@ void CairoSurface::resize(int widthPx, int heightPx) {
     width_ = widthPx;
     height_ = heightPx;
   } else {
+    requireRasterSize(widthPx, heightPx);
+    attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPx, heightPx));
     width_ = widthPx;
     height_ = heightPx;
-    attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
     clear();
   }
   if (mode_ == ScaleMode::User) setUserScale(userLeft_, userTop_, userRight_, userBottom_);

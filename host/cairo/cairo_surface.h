@@ -20,9 +20,16 @@ typedef struct _PangoAttrList PangoAttrList;
 
 namespace host {
 
+// The largest raster surface: 256 Mpixel (2^28 pixels, 1 GiB of pixels at 4
+// bytes each; writing its BMP needs 3 bytes more per pixel). A raster size
+// beyond it raises 7 (Out of memory) before anything is allocated; vector
+// targets hold no pixels and have no such limit.
+constexpr long long kMaxSurfacePixels = 1LL << 28;
+
 class CairoSurface final : public DrawingSurface {
  public:
-  // A raster surface of the given size in pixels.
+  // A raster surface of the given size in pixels; raises 7 beyond
+  // kMaxSurfacePixels.
   CairoSurface(int widthPx, int heightPx);
   // Draws onto `target` (owned from now on), whose size in pixels is given.
   // image() reads back only image targets.
@@ -86,6 +93,8 @@ class CairoSurface final : public DrawingSurface {
   void setPersistentImage(bool on) override { persistent_ = on; }
   bool persistentImage() const override { return persistent_; }
   Picture image() const override;
+  // Straight from the image target's pixels.
+  void writeImageBMP(const std::string& path) const override;
   // The top left widthPx x heightPx pixels (at most the whole surface).
   Picture image(int widthPx, int heightPx) const;
   // The same pixels where they are, for writing without a copy: valid until
@@ -94,6 +103,8 @@ class CairoSurface final : public DrawingSurface {
 
   int pixelWidth() const override { return width_; }
   int pixelHeight() const override { return height_; }
+  // Raises 7 for a raster surface beyond kMaxSurfacePixels, keeping the
+  // surface as it was.
   void resize(int widthPx, int heightPx) override;
   int left() const override { return left_; }
   int top() const override { return top_; }

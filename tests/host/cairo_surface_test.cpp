@@ -270,3 +270,31 @@ TEST(CairoSurfaceTest, TwipsAndUserScaleMapToPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+int errorOf(auto&& f) {
+  try {
+    f();
+  } catch (const common::RuntimeError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// 32767 x 32767 would take 4 GiB for the surface alone; it is refused before
+// anything is allocated, and a refused resize keeps the surface as it was.
+TEST(CairoSurfaceTest, RasterSizesBeyondTheLimitAreOutOfMemory) {
+  EXPECT_EQ(errorOf([] { CairoSurface s(32767, 32767); }), common::kOutOfMemory);
+  EXPECT_EQ(errorOf([] { CairoSurface s(16385, 16384); }), common::kOutOfMemory);  // one row past 2^28
+  CairoSurface s(20, 10);
+  s.filledBox(2, 2, 5, 5, rgb(255, 0, 0));
+  EXPECT_EQ(errorOf([&] { s.resize(32767, 20000); }), common::kOutOfMemory);
+  EXPECT_EQ(s.pixelWidth(), 20);
+  EXPECT_EQ(s.pixelHeight(), 10);
+  EXPECT_EQ(s.image().pixel(3, 3), kRedPx);
+  s.resize(32767, 2);  // long and thin is fine
+  EXPECT_EQ(s.image().width(), 32767);
+}
+
+}  // namespace
