@@ -1,8 +1,21 @@
 # Helpers shared by every folder of the project.
 
-# Warnings are errors on our own code only (third-party headers are SYSTEM).
+# -Wall -Wextra on our own code (third-party headers are SYSTEM). Warnings
+# become errors only with LSK_WERROR, which our own test run turns on: a
+# user's compiler may warn where ours does not, and that must not break their
+# build.
 function(lsk_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(LSK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # GCC 12 at -O3 (Release) reports false -Wrestrict inside libstdc++'s
+  # std::string copy for "literal" + string (GCC bug 105329) and false
+  # -Wmaybe-uninitialized on std::string members of aggregates in arrays. Both
+  # stay on at -O2 and in Debug, where they report real faults.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>)
+  endif()
 endfunction()
 
 function(lsk_add_if_present dir)

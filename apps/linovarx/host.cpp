@@ -243,7 +243,7 @@ void Host::writeNext(const std::string& path, Format format, std::optional<std::
   // picture is cut back to it, so a single big line does not make every
   // later clear slow.
   int sw = surface_.pixelWidth(), sh = surface_.pixelHeight();
-  auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
+  auto oversized = [&, w = w, h = h] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
   if (sw < w || sh < h || oversized()) {
     sw = std::max(sw, w);
     sh = std::max(sh, h);

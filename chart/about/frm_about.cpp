@@ -181,7 +181,7 @@ void frmAbout::setLinkColours(unsigned url, unsigned mail) {
   }
 }
 
-void frmAbout::open(const QUrl& url) {
+void frmAbout::openLink(const QUrl& url) {
   // The result is not used: a failed open leaves the box as it is.
   if (opener_) (void)opener_(url);
 }
@@ -211,9 +211,9 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
       pressed_ = nullptr;
       if (click) {
         if (link == lblURL_)
-          open(QUrl(QString::fromLatin1(kWebAddress)));
+          openLink(QUrl(QString::fromLatin1(kWebAddress)));
         else
-          open(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress)));
+          openLink(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(kMailAddress)));
       }
       return true;
     }

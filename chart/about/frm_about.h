@@ -60,7 +60,7 @@ class frmAbout : public QDialog {
  private:
   void build();
   void setLinkColours(unsigned url, unsigned mail);
-  void open(const QUrl& url);
+  void openLink(const QUrl& url);
 
   UrlOpener opener_;
   QLabel* lblURL_ = nullptr;

@@ -64,7 +64,7 @@ TEST(Codabar, StartOrStopThatIsNoCharacterDrawsNothing) {
                                     {u"a", u"B"},
                                     {u"A", u"E"},
                                     {u"A", u""}}) {
-    const Drawn d = draw([&](barcode::LinovarX& x) {
+    const Drawn d = draw([&, &start = start, &stop = stop](barcode::LinovarX& x) {
       x.barType(barcode::CODABAR);
       x.barCODABARStartChar(start);
       x.barCODABARStopChar(stop);

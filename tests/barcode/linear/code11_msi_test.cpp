@@ -66,7 +66,7 @@ TEST(Code11, MatchesZint) {
     const auto rows = zintRows("CODE11", text, vers);
     if (!rows) GTEST_SKIP() << "zint is not installed";
     ASSERT_EQ(rows->size(), 1u);
-    const Drawn d = draw([&](barcode::LinovarX& x) {
+    const Drawn d = draw([&, &text = text](barcode::LinovarX& x) {
       x.barType(barcode::CODE11);
       x.barcode(common::toUtf16(text));
     });

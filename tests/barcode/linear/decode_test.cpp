@@ -43,7 +43,7 @@ class Decode : public ::testing::TestWithParam<std::tuple<Case, int>> {};
 
 TEST_P(Decode, BothReadersReadTheData) {
   const auto& [c, xsize] = GetParam();
-  const Drawn d = draw([&](barcode::LinovarX& x) {
+  const Drawn d = draw([&, &c = c, xsize = xsize](barcode::LinovarX& x) {
     x.barType(c.type);
     x.barCode128Set(c.set);
     x.barcode(c.text);
