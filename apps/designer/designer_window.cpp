@@ -14,12 +14,15 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
+#include "apps/designer/commands.h"
 #include "common/error.h"
 #include "host/json_store.h"
+#include "host/qt/barcode_widget.h"
 
 namespace designer {
 
@@ -44,6 +47,52 @@ class SelectionFrame : public QWidget {
   }
 };
 
+// A square on the selection frame; dragging it resizes the selected control
+// at its edges.
+class ResizeHandle : public QWidget {
+ public:
+  static constexpr int kSize = 7;
+  using Drag = std::function<void(Qt::Edges, const QPoint& delta, bool finished)>;
+
+  ResizeHandle(QWidget* parent, Qt::Edges edges, Drag drag) : QWidget(parent), edges_(edges), drag_(std::move(drag)) {
+    resize(kSize, kSize);
+    const bool h = edges & (Qt::LeftEdge | Qt::RightEdge), v = edges & (Qt::TopEdge | Qt::BottomEdge);
+    const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+    setCursor(h && v ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor) : h ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+  }
+  Qt::Edges edges() const { return edges_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 160));
+    p.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    pressed_ = e->globalPosition().toPoint();
+    active_ = true;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (active_) drag_(edges_, e->globalPosition().toPoint() - pressed_, false);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!active_ || e->button() != Qt::LeftButton) return;
+    active_ = false;
+    drag_(edges_, e->globalPosition().toPoint() - pressed_, true);
+  }
+
+ private:
+  Qt::Edges edges_;
+  Drag drag_;
+  QPoint pressed_;
+  bool active_ = false;
+};
+
+constexpr int kMaxSize = 4000;  // the largest Width and Height the grid takes
+constexpr int kPlaceStep = 8;   // new controls go to multiples of this
+constexpr int kPlaceGap = 8;    // and keep this far from the others
+
 QString describe(const common::RuntimeError& e) {
   return QStringLiteral("error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description()));
 }
@@ -64,8 +113,28 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   form_->installEventFilter(this);
   form_->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidget(form_);
+  hint_ = new QLabel(tr("Insert > LinovarX or Stelo"), form_);
+  hint_->setObjectName(QStringLiteral("hint"));
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QPalette hp = hint_->palette();
+  hp.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+  hint_->setPalette(hp);
+  QFont hf = hint_->font();
+  hf.setPointSizeF(hf.pointSizeF() * 1.5);
+  hint_->setFont(hf);
+  hint_->setGeometry(form_->rect());
   frame_ = new SelectionFrame(form_);
   frame_->hide();
+  for (Qt::Edges e : {Qt::Edges(Qt::LeftEdge | Qt::TopEdge), Qt::Edges(Qt::TopEdge),
+                      Qt::Edges(Qt::RightEdge | Qt::TopEdge), Qt::Edges(Qt::RightEdge),
+                      Qt::Edges(Qt::RightEdge | Qt::BottomEdge), Qt::Edges(Qt::BottomEdge),
+                      Qt::Edges(Qt::LeftEdge | Qt::BottomEdge), Qt::Edges(Qt::LeftEdge)}) {
+    auto* h = new ResizeHandle(form_, e, [this](Qt::Edges edges, const QPoint& d, bool done) { resizeBy(edges, d, done); });
+    h->hide();
+    handles_.push_back(h);
+  }
+  undo_ = new QUndoStack(this);
 
   auto* side = new QWidget;
   auto* layout = new QVBoxLayout(side);
@@ -87,15 +156,25 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   mode_ = new QLabel;
   mode_->setObjectName(QStringLiteral("mode"));
   statusBar()->addWidget(mode_);
+  warnings_ = new QLabel;
+  warnings_->setObjectName(QStringLiteral("warnings"));
+  statusBar()->addWidget(warnings_, 1);
 
   connect(list_, &QComboBox::activated, this, [this](int i) { select(find(list_->itemText(i))); });
-  connect(grid_, &PropertyGrid::edited, this, [this](const QString&) {
-    // The grid's edits are the user's: they count as changes even where the
-    // control sends no change notice (bardrawText, BarColour, LegendLabel).
-    markModified();
-  });
+  grid_->setHandlers(
+      [this](HostedControl& c, const PropertyInfo& p, const common::Variant& v) { setProperty(c, p, v); },
+      [this](HostedControl& c, const QRect& g) { setPlace(c, g); });
   connect(grid_, &PropertyGrid::failed, this, &DesignerWindow::report);
-  connect(&container_, &host::qt::QtContainer::changed, this, [this] { setWindowModified(true); });
+  // A setter's notice can come from elsewhere than the grid (a method, an
+  // undo): the grid shows what the control holds now.
+  connect(&container_, &host::qt::QtContainer::changed, this, [this] { grid_->reload(); });
+  // Every step of the user's counts as a change, also where the control
+  // sends no change notice (bardrawText, BarColour, LegendLabel); undoing
+  // back to the saved design makes it unchanged again.
+  connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+    container_.setModified(!clean);
+    setWindowModified(!clean);
+  });
 
   container_.setAboutHandler([this](std::string_view cls) {
     if (cls != kChartClass) return false;
@@ -109,38 +188,48 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 DesignerWindow::~DesignerWindow() {
-  // The grid and the selection refer to the controls: let go first.
+  // The undo steps keep the controls that are off the form, and the grid and
+  // the selection refer to the controls: let go first.
+  undo_->clear();
   grid_->setControl(nullptr);
   selected_ = nullptr;
   controls_.clear();
 }
 
 void DesignerWindow::buildMenus() {
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  QAction* a = file->addAction(tr("&New"), this, [this] {
-    if (confirmDiscard()) newDesign();
-  });
-  a->setShortcut(QKeySequence::New);
-  a = file->addAction(tr("&Open..."), this, [this] {
-    if (!confirmDiscard()) return;
-    const QString p = QFileDialog::getOpenFileName(this, tr("Open design"), QFileInfo(path_).path(), kFileFilter);
-    if (!p.isEmpty()) openFrom(p);
-  });
-  a->setShortcut(QKeySequence::Open);
   auto saveAs = [this] {
     QString p = QFileDialog::getSaveFileName(this, tr("Save design"), path_, kFileFilter);
     if (p.isEmpty()) return false;
     if (QFileInfo(p).suffix().isEmpty()) p += QStringLiteral(".json");
     return saveTo(p);
   };
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  QAction* a = file->addAction(tr("&New"), this, [this] {
+    if (confirmDiscard()) newDesign();
+  });
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  a = file->addAction(tr("&Open..."), this, [this] {
+    if (!confirmDiscard()) return;
+    const QString p = QFileDialog::getOpenFileName(this, tr("Open design"), QFileInfo(path_).path(), kFileFilter);
+    if (!p.isEmpty()) openFrom(p);
+  });
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   a = file->addAction(tr("&Save"), this, [this, saveAs] { path_.isEmpty() ? (void)saveAs() : (void)saveTo(path_); });
-  a->setShortcut(QKeySequence::Save);
-  file->addAction(tr("Save &As..."), this, [saveAs] { (void)saveAs(); });
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  a = file->addAction(tr("Save &As..."), this, [saveAs] { (void)saveAs(); });
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator();
   a = file->addAction(tr("&Quit"), this, &QWidget::close);
-  a->setShortcut(QKeySequence::Quit);
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  // The stack's own actions would enable themselves in Run mode too.
+  undoAction_ = edit->addAction(tr("&Undo"), undo_, &QUndoStack::undo);
+  undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoAction_ = edit->addAction(tr("&Redo"), undo_, &QUndoStack::redo);
+  redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(undo_, &QUndoStack::indexChanged, this, &DesignerWindow::updateUndoActions);
+  edit->addSeparator();
   a = edit->addAction(tr("&Delete control"), this, [this] { remove(selected_); });
   // The key deletes a control only while the form has the focus, not while
   // the grid is being used.
@@ -150,8 +239,12 @@ void DesignerWindow::buildMenus() {
   designOnly_ << a;
 
   QMenu* insertMenu = menuBar()->addMenu(tr("&Insert"));
-  designOnly_ << insertMenu->addAction(tr("&Barcode (LinovarX)"), this, [this] { insert(kBarcodeClass); });
-  designOnly_ << insertMenu->addAction(tr("&Chart (Stelo)"), this, [this] { insert(kChartClass); });
+  a = insertMenu->addAction(tr("&LinovarX"), this, [this] { insert(kBarcodeClass); });
+  a->setStatusTip(tr("A barcode control"));
+  designOnly_ << a;
+  a = insertMenu->addAction(tr("&Stelo"), this, [this] { insert(kChartClass); });
+  a->setStatusTip(tr("A chart control"));
+  designOnly_ << a;
 
   controlMenu_ = menuBar()->addMenu(tr("&Control"));
 
@@ -165,6 +258,14 @@ void DesignerWindow::buildMenus() {
   aboutAction_ = help->addAction(tr("&About the chart control..."), this, &DesignerWindow::aboutChart);
 }
 
+void DesignerWindow::updateUndoActions() {
+  const bool design = !runMode();
+  undoAction_->setEnabled(design && undo_->canUndo());
+  redoAction_->setEnabled(design && undo_->canRedo());
+  undoAction_->setText(undo_->canUndo() ? tr("&Undo %1").arg(undo_->undoText()) : tr("&Undo"));
+  redoAction_->setText(undo_->canRedo() ? tr("&Redo %1").arg(undo_->redoText()) : tr("&Redo"));
+}
+
 QString DesignerWindow::freeName(const char* controlClass) const {
   for (int n = 1;; ++n) {
     const QString name = QString::fromLatin1(controlClass) + QString::number(n);
@@ -172,11 +273,19 @@ QString DesignerWindow::freeName(const char* controlClass) const {
   }
 }
 
-void DesignerWindow::adopt(std::unique_ptr<HostedControl> control) {
-  QWidget& w = control->widget();
-  w.installEventFilter(this);
-  w.show();
-  controls_.push_back(std::move(control));
+QPoint DesignerWindow::freePlace(const QSize& size) const {
+  const int margin = 2 * kPlaceStep;
+  auto isFree = [&](const QRect& r) {
+    for (const auto& c : controls_)
+      if (c->widget().geometry().adjusted(-kPlaceGap, -kPlaceGap, kPlaceGap, kPlaceGap).intersects(r)) return false;
+    return true;
+  };
+  for (int y = margin; y + size.height() <= form_->height(); y += kPlaceStep)
+    for (int x = margin; x + size.width() <= form_->width(); x += kPlaceStep)
+      if (isFree(QRect(QPoint(x, y), size))) return QPoint(x, y);
+  // A full form: cascade from the top left corner, as before there was room.
+  const int step = static_cast<int>(controls_.size() % 8) * 24;
+  return QPoint(margin + step, margin + step);
 }
 
 HostedControl* DesignerWindow::insert(const char* controlClass) {
@@ -185,28 +294,119 @@ HostedControl* DesignerWindow::insert(const char* controlClass) {
   if (!control) return nullptr;
   control->setName(freeName(controlClass));
   control->initNew();
-  // Cascade new controls from the top left corner.
-  const int step = static_cast<int>(controls_.size() % 8) * 24;
-  control->widget().move(16 + step, 16 + step);
+  control->widget().hide();
+  control->widget().move(freePlace(control->widget().size()));
   HostedControl* placed = control.get();
-  adopt(std::move(control));
-  markModified();
-  select(placed);
+  undo_->push(new PlaceCommand(*this, std::move(control)));
+  form_->setFocus(Qt::OtherFocusReason);
   return placed;
 }
 
 void DesignerWindow::remove(HostedControl* control) {
   if (!control || runMode()) return;
-  if (selected_ == control) select(nullptr);
-  std::erase_if(controls_, [control](const auto& c) { return c.get() == control; });
-  markModified();
+  undo_->push(new PlaceCommand(*this, *control));
+}
+
+void DesignerWindow::attach(std::unique_ptr<HostedControl> control, std::size_t index) {
+  QWidget& w = control->widget();
+  w.installEventFilter(this);  // installing it again keeps one filter
+  // Repainting may change what the grid and the status bar show (the check
+  // digit the control completed, the characters it left out).
+  if (auto* b = qobject_cast<host::qt::BarcodeWidget*>(&w)) {
+    HostedControl* c = control.get();
+    disconnect(b, &host::qt::BarcodeWidget::painted, this, nullptr);
+    connect(b, &host::qt::BarcodeWidget::painted, this, [this, c] {
+      if (c != selected_) return;
+      grid_->reload();
+      updateWarnings();
+    });
+  }
+  w.show();
+  controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(std::min(index, controls_.size())),
+                   std::move(control));
+}
+
+std::unique_ptr<HostedControl> DesignerWindow::detach(HostedControl& control, std::size_t& index) {
+  if (selected_ == &control) select(nullptr);
+  if (dragging_ == &control.widget()) dragging_ = nullptr;
+  const auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == &control; });
+  if (it == controls_.end()) return nullptr;
+  index = static_cast<std::size_t>(it - controls_.begin());
+  std::unique_ptr<HostedControl> out = std::move(*it);
+  controls_.erase(it);
+  // Hidden, it keeps its place among the form's children, so putting it back
+  // restores its stacking order too.
+  out->widget().hide();
+  return out;
+}
+
+void DesignerWindow::showChanged(HostedControl* control) {
+  if (control && control != selected_)
+    select(control);
+  else
+    grid_->reload();
   refreshChrome();
+  updateWarnings();
+}
+
+void DesignerWindow::setProperty(HostedControl& control, const PropertyInfo& property, const common::Variant& value) {
+  common::Variant before;
+  try {
+    before = control.get(property.name);
+  } catch (const common::RuntimeError&) {
+    // Unreadable now (a chart column out of range): the state puts it back.
+  }
+  std::any stateBefore = control.snapshot();
+  control.set(property.name, value);  // a refusal leaves no step behind
+  undo_->push(new PropertyCommand(*this, control, property.name, std::move(before), value, std::move(stateBefore),
+                                  control.snapshot()));
+}
+
+void DesignerWindow::setPlace(HostedControl& control, const QRect& geometry) {
+  const QRect now = control.widget().geometry();
+  if (geometry == now) return;
+  std::any state = geometry.size() != now.size() ? control.snapshot() : std::any();
+  undo_->push(new GeometryCommand(*this, control, now, geometry, false, std::move(state)));
+}
+
+void DesignerWindow::moveSelection(int dx, int dy) {
+  if (!selected_ || runMode()) return;
+  const QRect g = selected_->widget().geometry();
+  QPoint to = g.topLeft() + QPoint(dx, dy);
+  // As far as dragging goes: a corner of the control stays on the form.
+  to.setX(std::clamp(to.x(), std::min(g.x(), 0), std::max(g.x(), form_->width() - 8)));
+  to.setY(std::clamp(to.y(), std::min(g.y(), 0), std::max(g.y(), form_->height() - 8)));
+  if (to != g.topLeft()) setPlace(*selected_, QRect(to, g.size()));
+}
+
+void DesignerWindow::resizeBy(Qt::Edges edges, const QPoint& d, bool finished) {
+  if (!selected_ || runMode()) return;
+  QWidget& w = selected_->widget();
+  if (resizeStart_.isNull()) {
+    resizeStart_ = w.geometry();
+    resizeState_ = selected_->snapshot();
+  }
+  const QRect s = resizeStart_;
+  const int minW = std::max(1, w.minimumWidth()), minH = std::max(1, w.minimumHeight());
+  QRect r = s;
+  if (edges & Qt::LeftEdge) r.setLeft(std::clamp(s.left() + d.x(), s.right() + 1 - kMaxSize, s.right() + 1 - minW));
+  if (edges & Qt::RightEdge) r.setRight(std::clamp(s.right() + d.x(), s.left() + minW - 1, s.left() + kMaxSize - 1));
+  if (edges & Qt::TopEdge) r.setTop(std::clamp(s.top() + d.y(), s.bottom() + 1 - kMaxSize, s.bottom() + 1 - minH));
+  if (edges & Qt::BottomEdge) r.setBottom(std::clamp(s.bottom() + d.y(), s.top() + minH - 1, s.top() + kMaxSize - 1));
+  if (r != w.geometry()) w.setGeometry(r);
+  if (finished) {
+    resizeStart_ = QRect();
+    std::any state = std::move(resizeState_);
+    resizeState_.reset();
+    if (r != s) undo_->push(new GeometryCommand(*this, *selected_, s, r, true, std::move(state)));
+  }
 }
 
 void DesignerWindow::select(HostedControl* control) {
   selected_ = control;
   grid_->setControl(control);
   refreshChrome();
+  updateWarnings();
 }
 
 HostedControl* DesignerWindow::find(const QString& name) const {
@@ -217,16 +417,18 @@ HostedControl* DesignerWindow::find(const QString& name) const {
 
 void DesignerWindow::clearDesign() {
   select(nullptr);
+  undo_->clear();
   controls_.clear();
 }
 
 void DesignerWindow::newDesign() {
   clearDesign();
   path_.clear();
-  container_.setModified(false);
-  setWindowModified(false);
+  undo_->setClean();
   refreshChrome();
 }
+
+bool DesignerWindow::modified() const { return !undo_->isClean(); }
 
 bool DesignerWindow::saveTo(const QString& path) {
   try {
@@ -238,8 +440,7 @@ bool DesignerWindow::saveTo(const QString& path) {
     return false;
   }
   path_ = path;
-  container_.setModified(false);
-  setWindowModified(false);
+  undo_->setClean();
   refreshChrome();
   return true;
 }
@@ -269,10 +470,11 @@ bool DesignerWindow::openFrom(const QString& path) {
       // Reading skips what does not convert; anything else is the drawing's.
       report(tr("%1: %2").arg(name, QString::fromUtf8(e.what())));
     }
-    adopt(std::move(control));
+    attach(std::move(control), controls_.size());
   }
   path_ = path;
   // Reading sends change notices; the design is as it was saved.
+  undo_->setClean();
   container_.setModified(false);
   setWindowModified(false);
   select(controls_.empty() ? nullptr : controls_.front().get());
@@ -289,6 +491,7 @@ void DesignerWindow::setRunMode(bool run) {
   for (QAction* a : designOnly_) a->setEnabled(!run);
   mode_->setText(run ? tr("Run") : tr("Design"));
   for (const auto& c : controls_) c->widget().update();
+  updateUndoActions();
   refreshChrome();
 }
 
@@ -299,6 +502,7 @@ void DesignerWindow::callMethod(const QString& method) {
   } catch (const common::RuntimeError& e) {
     report(tr("%1.%2: %3").arg(selected_->name(), method, describe(e)));
   }
+  grid_->reload();
 }
 
 void DesignerWindow::aboutChart() {
@@ -313,15 +517,21 @@ void DesignerWindow::aboutChart() {
   }
 }
 
-void DesignerWindow::markModified() {
-  container_.setModified(true);
-  setWindowModified(true);
+void DesignerWindow::updateWarnings() {
+  QStringList lines;
+  if (selected_)
+    for (const QString& w : selected_->warnings()) lines << tr("%1: warning: %2").arg(selected_->name(), w);
+  const QString text = lines.join(QStringLiteral("; "));
+  if (warnings_->text() != text) {
+    warnings_->setText(text);
+    warnings_->setToolTip(lines.join(QLatin1Char('\n')));
+  }
 }
 
 void DesignerWindow::refreshChrome() {
   const QString file = path_.isEmpty() ? tr("Untitled") : QFileInfo(path_).fileName();
   setWindowTitle(tr("%1[*] - Designer").arg(file));
-  setWindowModified(container_.modified());
+  setWindowModified(modified());
 
   list_->clear();
   for (const auto& c : controls_) list_->addItem(c->name());
@@ -338,17 +548,35 @@ void DesignerWindow::refreshChrome() {
   aboutAction_->setEnabled(std::any_of(controls_.begin(), controls_.end(), [](const auto& c) {
     return QLatin1String(c->controlClass()) == kChartClass;
   }));
+  hint_->setVisible(controls_.empty() && !runMode());
 
   placeFrame();
 }
 
+QWidget* DesignerWindow::handle(Qt::Edges edges) const {
+  if (!selected_ || runMode()) return nullptr;
+  for (QWidget* h : handles_)
+    if (static_cast<ResizeHandle*>(h)->edges() == edges) return h;
+  return nullptr;
+}
+
 void DesignerWindow::placeFrame() {
   if (selected_ && !runMode()) {
-    frame_->setGeometry(selected_->widget().geometry().adjusted(-3, -3, 3, 3));
+    const QRect g = selected_->widget().geometry().adjusted(-3, -3, 3, 3);
+    frame_->setGeometry(g);
     frame_->show();
     frame_->raise();
+    for (QWidget* w : handles_) {
+      const Qt::Edges e = static_cast<ResizeHandle*>(w)->edges();
+      const int x = e & Qt::LeftEdge ? g.left() : e & Qt::RightEdge ? g.right() : g.center().x();
+      const int y = e & Qt::TopEdge ? g.top() : e & Qt::BottomEdge ? g.bottom() : g.center().y();
+      w->move(x - ResizeHandle::kSize / 2, y - ResizeHandle::kSize / 2);
+      w->show();
+      w->raise();
+    }
   } else {
     frame_->hide();
+    for (QWidget* w : handles_) w->hide();
   }
 }
 
@@ -357,39 +585,55 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
   if (watched == form_ && type == QEvent::MouseButtonPress) {
     select(nullptr);
+    form_->setFocus(Qt::MouseFocusReason);
     return false;
+  }
+  if (watched == form_ && type == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const int step = ke->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    const Qt::KeyboardModifiers others = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    QPoint d;
+    switch (ke->key()) {
+      case Qt::Key_Left: d = {-step, 0}; break;
+      case Qt::Key_Right: d = {step, 0}; break;
+      case Qt::Key_Up: d = {0, -step}; break;
+      case Qt::Key_Down: d = {0, step}; break;
+      default: return QMainWindow::eventFilter(watched, event);
+    }
+    if (!selected_ || others != Qt::NoModifier) return QMainWindow::eventFilter(watched, event);
+    moveSelection(d.x(), d.y());
+    return true;
   }
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->parentWidget() != form_ || w == frame_) return QMainWindow::eventFilter(watched, event);
-  if ((type == QEvent::Move || type == QEvent::Resize) && selected_ && &selected_->widget() == w) placeFrame();
+  if ((type == QEvent::Move || type == QEvent::Resize) && selected_ && &selected_->widget() == w) {
+    placeFrame();
+    grid_->reload();
+  }
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
     return QMainWindow::eventFilter(watched, event);
   auto* me = static_cast<QMouseEvent*>(event);
   if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
     for (const auto& c : controls_)
-      if (&c->widget() == w) select(c.get());
+      if (&c->widget() == w && c.get() != selected_) select(c.get());
     form_->setFocus(Qt::MouseFocusReason);
     dragging_ = w;
     dragOffset_ = me->position().toPoint();
-    dragged_ = false;
+    dragStart_ = w->geometry();
     return true;
   }
   if (type == QEvent::MouseMove && dragging_ == w && (me->buttons() & Qt::LeftButton)) {
     QPoint to = w->mapToParent(me->position().toPoint()) - dragOffset_;
     to.setX(std::clamp(to.x(), 0, std::max(0, form_->width() - 8)));
     to.setY(std::clamp(to.y(), 0, std::max(0, form_->height() - 8)));
-    if (to != w->pos()) {
-      w->move(to);
-      dragged_ = true;
-    }
+    if (to != w->pos()) w->move(to);
     return true;
   }
   if (type == QEvent::MouseButtonRelease && dragging_ == w) {
     dragging_ = nullptr;
-    if (dragged_) {
-      markModified();
-      grid_->reload();
-    }
+    for (const auto& c : controls_)
+      if (&c->widget() == w && w->geometry() != dragStart_)
+        undo_->push(new GeometryCommand(*this, *c, dragStart_, w->geometry(), true));
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -403,7 +647,7 @@ void DesignerWindow::report(const QString& message) {
 }
 
 bool DesignerWindow::confirmDiscard() {
-  if (!container_.modified()) return true;
+  if (!modified()) return true;
   const auto answer =
       QMessageBox::question(this, tr("Designer"), tr("The design has changed. Save it first?"),
                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);

@@ -1,12 +1,16 @@
 #include "apps/designer/hosted_control.h"
 
 #include <QStringList>
+#include <cairo.h>
+#include <cstring>
 #include <exception>
 
 #include "barcode/core/dispatch.h"
+#include "barcode/upcean/upcean.h"
 #include "chart/dispatch.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "host/colour.h"
 #include "host/qt/barcode_widget.h"
 #include "host/qt/chart_widget.h"
 
@@ -70,6 +74,36 @@ class BarcodeControl final : public HostedControl {
   void call(std::string_view) override { common::raise(common::kNotSupported); }
   void initNew() override {}  // creation set everything
 
+  std::any snapshot() override { return Snapshot{w_.control().state(), w_.control().surface().font()}; }
+  void restore(const std::any& state) override {
+    const auto& s = std::any_cast<const Snapshot&>(state);
+    auto& c = w_.control();
+    c.state() = s.state;
+    // The font is the surface's own object, and the back colour is the
+    // surface's too (the barBackColor setter sets both).
+    if (c.surface().font() != s.font) c.surface().setFont(s.font);
+    c.surface().setBackColour(static_cast<host::Colour>(s.state.barBackColor));
+    w_.update();
+  }
+
+  QStringList warnings() const override {
+    const auto& c = w_.control();
+    const barcode::State& s = c.state();
+    QStringList out;
+    if (s.skippedCharacters > 0) {
+      const std::u16string_view type = barcode::barTypeName(s.barType);
+      const bool one = s.skippedCharacters == 1;
+      out << QStringLiteral("%1 character%2 of \"%3\" cannot be encoded in %4 and %5 left out")
+                 .arg(s.skippedCharacters)
+                 .arg(one ? "" : "s")
+                 .arg(fromU16(s.barcode))
+                 .arg(type.empty() ? QStringLiteral("this symbology") : fromU16(std::u16string(type)))
+                 .arg(one ? "was" : "were");
+    }
+    for (const std::string& w : barcode::upceanWarnings(c)) out << QString::fromStdString(w);
+    return out;
+  }
+
   void load(host::JsonStore& store) override {
     auto& c = w_.control();
     c.readProperties(store);
@@ -87,6 +121,10 @@ class BarcodeControl final : public HostedControl {
   }
 
  private:
+  struct Snapshot {
+    barcode::State state;
+    common::FontRef font;
+  };
   host::qt::BarcodeWidget& w_;
 };
 
@@ -104,6 +142,20 @@ class ChartControl final : public HostedControl {
   std::vector<std::string> methods() const override { return {"Graph_It", "Refresh", "About"}; }
   void call(std::string_view m) override { chart::callMethod(w_.control(), m); }
   void initNew() override { w_.control().initProperties(); }
+
+  // The chart's boxes keep their pictures, which show what was drawn when
+  // the host last drew, not necessarily the data now: a snapshot keeps them
+  // too, so an undo shows exactly what was there before.
+  std::any snapshot() override {
+    return Snapshot{w_.control().state(), keep(w_.picGraph(), graph_), keep(w_.picLegend(), legend_)};
+  }
+  void restore(const std::any& state) override {
+    const auto& s = std::any_cast<const Snapshot&>(state);
+    w_.control().state() = s.state;
+    put(w_.picGraph(), s.graph);
+    put(w_.picLegend(), s.legend);
+    w_.update();
+  }
 
   void load(host::JsonStore& store) override {
     auto& c = w_.control();
@@ -141,7 +193,46 @@ class ChartControl final : public HostedControl {
   }
 
  private:
+  struct Box {
+    std::shared_ptr<const host::Picture> picture;
+    int left, top;
+    bool visible;
+  };
+  struct Snapshot {
+    chart::State state;
+    Box graph, legend;
+  };
+
+  // The box as it is; a picture equal to the last one kept is shared, so
+  // the many steps that draw nothing keep no copies.
+  static Box keep(host::qt::ChartBox& box, std::shared_ptr<const host::Picture>& last) {
+    host::Picture now = box.cairo().image();
+    if (!last || last->width() != now.width() || last->height() != now.height() || last->pixels() != now.pixels())
+      last = std::make_shared<const host::Picture>(std::move(now));
+    return Box{last, box.left(), box.top(), box.visible()};
+  }
+
+  static void put(host::qt::ChartBox& box, const Box& b) {
+    const host::Picture& p = *b.picture;
+    if (box.pixelWidth() != p.width() || box.pixelHeight() != p.height()) box.resize(p.width(), p.height());
+    if (box.left() != b.left || box.top() != b.top) box.move(b.left, b.top);
+    if (box.visible() != b.visible) box.setVisible(b.visible);
+    cairo_surface_t* t = box.cairo().target();
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE || cairo_image_surface_get_width(t) < p.width() ||
+        cairo_image_surface_get_height(t) < p.height())
+      return;
+    cairo_surface_flush(t);
+    unsigned char* data = cairo_image_surface_get_data(t);
+    const int stride = cairo_image_surface_get_stride(t);
+    for (int y = 0; y < p.height(); ++y)
+      std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                  p.pixels().data() + static_cast<std::ptrdiff_t>(y) * p.width(),
+                  static_cast<std::size_t>(p.width()) * sizeof(std::uint32_t));
+    cairo_surface_mark_dirty(t);
+  }
+
   host::qt::ChartWidget& w_;
+  std::shared_ptr<const host::Picture> graph_, legend_;
 };
 
 common::FontRef parseFont(const QString& text) { return common::parseFont(text.toStdString()); }
@@ -184,7 +275,7 @@ QString HostedControl::display(const PropertyInfo& p) {
     for (const auto& [name, value] : p.enums)
       if (value == n) return fromU16(name);
   }
-  if (p.colour) return QStringLiteral("&H%1&").arg(static_cast<quint32>(v.toI32()), 8, 16, QLatin1Char('0')).toUpper();
+  if (p.colour) return colourText(v.toI32());
   if (p.type == K::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   return QString::fromStdString(v.display());
 }
@@ -192,10 +283,54 @@ QString HostedControl::display(const PropertyInfo& p) {
 Variant HostedControl::parse(const PropertyInfo& p, const QString& text) {
   if (p.type == K::Font) return Variant(parseFont(text));
   QString t = text.trimmed();
+  if (p.colour && t.startsWith(QLatin1Char('#'))) {
+    const QColor c = QColor::fromString(t);
+    if (t.size() != 7 || !c.isValid()) common::raise(common::kTypeMismatch);
+    return Variant(fromQColor(c));
+  }
   // Colours are shown as &H00BBGGRR&; the number itself has no closing '&'.
   if (t.size() > 3 && t.startsWith(QStringLiteral("&H"), Qt::CaseInsensitive) && t.endsWith(QLatin1Char('&')))
     t.chop(1);
   return Variant(toU16(t));
+}
+
+QString HostedControl::expectation(const PropertyInfo& p) {
+  if (p.colour) return QStringLiteral("a colour: &H00BBGGRR& or #RRGGBB");
+  if (p.type == K::Font) return QStringLiteral("a font: FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
+  if (!p.enums.empty()) {
+    QStringList names;
+    for (const auto& e : p.enums) names << fromU16(e.first);
+    return QStringLiteral("one of %1, or its number").arg(names.join(QStringLiteral(", ")));
+  }
+  switch (p.type) {
+    case K::Bool: return QStringLiteral("True or False");
+    case K::I16: return QStringLiteral("a whole number from -32768 to 32767");
+    case K::I32: return QStringLiteral("a whole number from -2147483648 to 2147483647");
+    case K::F64: return QStringLiteral("a number");
+    default: break;
+  }
+  // A switch that the interface carries as text ("True"/"False") also takes
+  // a number, as its setter converts it.
+  try {
+    const QString now = display(p);
+    if (now == QLatin1String("True") || now == QLatin1String("False")) return QStringLiteral("True, False or a number");
+  } catch (const std::exception&) {
+  }
+  return QStringLiteral("a text");
+}
+
+QColor toQColor(common::i32 colour) {
+  const host::Colour c = host::resolveColour(static_cast<host::Colour>(colour));
+  return QColor(static_cast<int>(host::red(c)), static_cast<int>(host::green(c)), static_cast<int>(host::blue(c)));
+}
+
+common::i32 fromQColor(const QColor& colour) {
+  return static_cast<common::i32>(host::rgb(static_cast<unsigned>(colour.red()), static_cast<unsigned>(colour.green()),
+                                            static_cast<unsigned>(colour.blue())));
+}
+
+QString colourText(common::i32 colour) {
+  return QStringLiteral("&H%1&").arg(static_cast<quint32>(colour), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 std::unique_ptr<HostedControl> makeControl(std::string_view controlClass, host::qt::QtContainer& container,

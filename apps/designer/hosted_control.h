@@ -10,14 +10,18 @@
 // and the chart's per-column data ("designer.Column3.Value", ...). Reading
 // feeds those back through the setters, so a design opens as it was saved.
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <any>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/int16.h"
 #include "common/variant.h"
 #include "host/json_store.h"
 #include "host/qt/qt_container.h"
@@ -63,6 +67,20 @@ class HostedControl {
   // True/False. parse raises 13 for a font text that is not one.
   QString display(const PropertyInfo& p);
   common::Variant parse(const PropertyInfo& p, const QString& text);
+  // What the property takes, in words, for the message about a refused value
+  // ("a colour: &H00BBGGRR& or #RRGGBB").
+  QString expectation(const PropertyInfo& p);
+
+  // Everything an undo step puts back: the control's whole state (for the
+  // barcode also its font object), not its place on the form, which moves
+  // and resizes keep as their own steps. restore() assigns it as it was,
+  // without the setters; the caller runs the setter that shows the change.
+  virtual std::any snapshot() = 0;
+  virtual void restore(const std::any& state) = 0;
+
+  // What the command line warns about after the control's last paint
+  // (characters left out, EAN/UPC numbers it cannot draw as given).
+  virtual QStringList warnings() const { return {}; }
 
  protected:
   explicit HostedControl(QWidget* widget) : widget_(widget) {}
@@ -79,6 +97,13 @@ class HostedControl {
 // other class. The container must outlive it.
 std::unique_ptr<HostedControl> makeControl(std::string_view controlClass, host::qt::QtContainer& container,
                                            QWidget* form);
+
+// Colours as the controls keep them (0x00BBGGRR, or a system colour that the
+// surface resolves) and as Qt shows them.
+QColor toQColor(common::i32 colour);
+common::i32 fromQColor(const QColor& colour);
+// The grid's form of a colour: &H00BBGGRR&.
+QString colourText(common::i32 colour);
 
 // The class names the designer can place.
 inline constexpr const char* kBarcodeClass = "LinovarX";

@@ -1,10 +1,17 @@
 #include "apps/designer/property_grid.h"
 
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QToolButton>
 #include <exception>
 
 #include "common/error.h"
+#include "common/font.h"
 
 namespace designer {
 
@@ -13,6 +20,58 @@ namespace {
 const char* const kPlaceRows[] = {"Left", "Top", "Width", "Height"};
 
 QString fromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool isPicker(const PropertyInfo* info) { return info && (info->colour || info->type == common::Variant::Kind::Font); }
+
+// A colour or font cell: the value as text (typing works as in any cell) and
+// a button that opens the dialog.
+class PickerCell : public QWidget {
+ public:
+  explicit PickerCell(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    edit = new QLineEdit(this);
+    edit->setFrame(false);
+    button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(edit, 1);
+    layout->addWidget(button);
+    setFocusProxy(edit);
+  }
+  QLineEdit* edit;
+  QToolButton* button;
+};
+
+QIcon swatch(const QColor& c) {
+  QPixmap pm(12, 12);
+  pm.fill(c);
+  return QIcon(pm);
+}
+
+QFont toQFont(const common::Font& f) {
+  QFont q(QString::fromStdString(f.name));
+  q.setPointSizeF(f.size > 0 ? f.size : 8.25);
+  q.setBold(f.bold || f.weight >= 600);
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  q.setStrikeOut(f.strikethrough);
+  return q;
+}
+
+QString fontTextOf(const QFont& q) {
+  common::Font f;
+  f.name = q.family().toStdString();
+  f.size = q.pointSizeF() > 0 ? q.pointSizeF() : 8.25;
+  f.bold = q.bold();
+  f.weight = q.bold() ? 700 : 400;
+  f.italic = q.italic();
+  f.underline = q.underline();
+  f.strikethrough = q.strikeOut();
+  return QString::fromStdString(common::fontText(f));
+}
 
 }  // namespace
 
@@ -28,6 +87,11 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QTableWidget(0, 2, parent) {
     if (loading_ || item->column() != 1) return;
     apply(item->row(), item->text());
   });
+}
+
+void PropertyGrid::setHandlers(PropertyHandler property, PlaceHandler place) {
+  setProperty_ = std::move(property);
+  setPlace_ = std::move(place);
 }
 
 void PropertyGrid::setControl(HostedControl* control) {
@@ -55,6 +119,16 @@ void PropertyGrid::setControl(HostedControl* control) {
         for (const auto& e : row.info->enums) combo->addItem(fromU16(e.first));
         connect(combo, &QComboBox::activated, this, [this, r, combo](int i) { apply(r, combo->itemText(i)); });
         setCellWidget(r, 1, combo);
+      } else if (isPicker(row.info)) {
+        auto* cell = new PickerCell(this);
+        cell->button->setObjectName(row.name + QStringLiteral("Picker"));
+        cell->button->setToolTip(row.info->colour ? tr("Choose a colour") : tr("Choose a font"));
+        // Enter or leaving the cell applies what was typed.
+        connect(cell->edit, &QLineEdit::editingFinished, this, [this, r, cell] {
+          if (cell->edit->isModified()) apply(r, cell->edit->text());
+        });
+        connect(cell->button, &QToolButton::clicked, this, [this, r] { pick(r); });
+        setCellWidget(r, 1, cell);
       } else {
         auto* value = new QTableWidgetItem();
         if (row.kind == RowKind::Name) value->setFlags(Qt::ItemIsEnabled);
@@ -63,7 +137,7 @@ void PropertyGrid::setControl(HostedControl* control) {
     }
   }
   loading_ = false;
-  reload();
+  reloadRows(true);
   resizeColumnToContents(0);
 }
 
@@ -81,57 +155,119 @@ QString PropertyGrid::shown(const Row& r) const {
   }
 }
 
-void PropertyGrid::reload() {
+QLineEdit* PropertyGrid::pickerEdit(int r) const {
+  auto* cell = dynamic_cast<PickerCell*>(cellWidget(r, 1));
+  return cell ? cell->edit : nullptr;
+}
+
+void PropertyGrid::reloadRows(bool force) {
   if (!control_) return;
   loading_ = true;
   for (int r = 0; r < rowCount(); ++r) {
-    const QString text = shown(rows_[static_cast<std::size_t>(r)]);
+    const Row& row = rows_[static_cast<std::size_t>(r)];
+    const QString text = shown(row);
     if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, 1))) {
-      const int i = combo->findText(text);
+      int i = combo->findText(text);
       if (i < 0) {  // a number that names no enumerator
         combo->addItem(text);
-        combo->setCurrentIndex(combo->count() - 1);
-      } else {
-        combo->setCurrentIndex(i);
+        i = combo->count() - 1;
+      }
+      if (combo->currentIndex() != i) combo->setCurrentIndex(i);
+    } else if (auto* cell = dynamic_cast<PickerCell*>(cellWidget(r, 1))) {
+      // What the user is typing stays until it is applied.
+      if (cell->edit->text() != text && (force || !cell->edit->isModified())) cell->edit->setText(text);
+      if (row.info->colour) {
+        try {
+          cell->button->setIcon(swatch(toQColor(control_->get(row.info->name).toI32())));
+        } catch (const std::exception&) {
+        }
       }
     } else if (QTableWidgetItem* it = item(r, 1)) {
-      it->setText(text);
+      const bool typing = state() == QAbstractItemView::EditingState && currentRow() == r;
+      if (it->text() != text && (force || !typing)) it->setText(text);
     }
   }
   loading_ = false;
 }
 
 bool PropertyGrid::apply(int r, const QString& text) {
-  if (!control_ || r < 0 || r >= rowCount()) return false;
+  if (!control_ || r < 0 || r >= rowCount() || applying_) return false;
+  // A refusal is reported after the row shows the kept value again, and a
+  // message box taking the focus must not apply the typed text a second time.
+  applying_ = true;
   const Row row = rows_[static_cast<std::size_t>(r)];
   bool ok = false;
+  QString refusal;
   if (row.kind == RowKind::Place) {
     bool number = false;
     const int v = text.trimmed().toInt(&number);
-    if (!number || ((row.name == "Width" || row.name == "Height") && (v < 1 || v > 4000))) {
-      emit failed(tr("%1: %2 is not a valid size or position").arg(row.name, text));
+    const bool size = row.name == "Width" || row.name == "Height";
+    if (!number || (size && (v < 1 || v > 4000)) || (!size && (v < -4000 || v > 4000))) {
+      refusal = tr("%1: \"%2\" was refused; it takes %3")
+                    .arg(row.name, text, size ? tr("a size in pixels from 1 to 4000")
+                                              : tr("a position in pixels from -4000 to 4000"));
     } else {
       QRect g = control_->widget().geometry();
       if (row.name == "Left") g.moveLeft(v);
       if (row.name == "Top") g.moveTop(v);
       if (row.name == "Width") g.setWidth(v);
       if (row.name == "Height") g.setHeight(v);
-      control_->widget().setGeometry(g);
+      if (setPlace_)
+        setPlace_(*control_, g);
+      else
+        control_->widget().setGeometry(g);
       ok = true;
     }
   } else if (row.kind == RowKind::Property) {
     try {
-      control_->set(row.info->name, control_->parse(*row.info, text));
+      const common::Variant v = control_->parse(*row.info, text);
+      if (setProperty_)
+        setProperty_(*control_, *row.info, v);
+      else
+        control_->set(row.info->name, v);
       ok = true;
     } catch (const common::RuntimeError& e) {
-      emit failed(tr("%1: error %2, %3").arg(row.name).arg(e.number()).arg(QString::fromStdString(e.description())));
+      refusal = tr("%1: \"%2\" was refused; it takes %3 (error %4: %5)")
+                    .arg(row.name, text, control_->expectation(*row.info))
+                    .arg(e.number())
+                    .arg(QString::fromStdString(e.description()));
     }
   }
   // Setters may change other properties (Columns resets CurrentColumn, and
   // a new CurrentColumn shows another column's values).
-  reload();
+  reloadRows(true);
+  applying_ = false;
   if (ok) emit edited(row.name);
+  if (!refusal.isEmpty()) emit failed(refusal);
   return ok;
+}
+
+void PropertyGrid::pick(int r) {
+  if (!control_ || r < 0 || r >= rowCount()) return;
+  const Row row = rows_[static_cast<std::size_t>(r)];
+  if (!isPicker(row.info)) return;
+  common::Variant now;
+  try {
+    now = control_->get(row.info->name);
+  } catch (const std::exception&) {
+  }
+  QString text;
+  if (row.info->colour) {
+    const QColor initial = now.isEmpty() ? QColor(Qt::black) : toQColor(now.toI32());
+    const QColor c = QColorDialog::getColor(initial, this, tr("%1 of %2").arg(row.name, control_->name()),
+                                            QColorDialog::DontUseNativeDialog);
+    if (!c.isValid()) return;
+    text = colourText(fromQColor(c));
+  } else {
+    const common::FontRef f = now.isEmpty() ? nullptr : now.toFont();
+    bool accepted = false;
+    const QFont q = QFontDialog::getFont(&accepted, f ? toQFont(*f) : QFont(), this,
+                                         tr("%1 of %2").arg(row.name, control_->name()),
+                                         QFontDialog::DontUseNativeDialog);
+    if (!accepted) return;
+    text = fontTextOf(q);
+  }
+  apply(r, text);
 }
 
 int PropertyGrid::rowOf(const QString& property) const {
@@ -146,7 +282,6 @@ bool PropertyGrid::edit(const QString& property, const QString& text) {
   if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, 1))) {
     const int i = combo->findText(text);
     if (i >= 0) combo->setCurrentIndex(i);
-    return apply(r, text);
   }
   return apply(r, text);
 }
@@ -155,7 +290,14 @@ QString PropertyGrid::value(const QString& property) const {
   const int r = rowOf(property);
   if (r < 0) return {};
   if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, 1))) return combo->currentText();
+  if (QLineEdit* e = pickerEdit(r)) return e->text();
   return item(r, 1) ? item(r, 1)->text() : QString();
+}
+
+QAbstractButton* PropertyGrid::pickerButton(const QString& property) const {
+  const int r = rowOf(property);
+  auto* cell = r < 0 ? nullptr : dynamic_cast<PickerCell*>(cellWidget(r, 1));
+  return cell ? cell->button : nullptr;
 }
 
 QStringList PropertyGrid::propertyNames() const {

@@ -1,14 +1,22 @@
 #pragma once
 // The property grid: one row per property of the selected control, built from
 // the control's dispatch table in slot order, after the control's place on
-// the form. An edit goes through the property's setter; a value the setter
-// refuses is reported and the row shows the value the control kept.
+// the form. An edit goes to the host's handlers (the designer makes it an
+// undoable step that runs the property's setter); a value the setter refuses
+// is reported with what the property takes, and the row shows the value the
+// control kept. Colour and font rows have a button that opens QColorDialog or
+// QFontDialog; typing into them stays possible.
 
+#include <QRect>
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 #include <vector>
 
 #include "apps/designer/hosted_control.h"
+
+class QAbstractButton;
+class QLineEdit;
 
 namespace designer {
 
@@ -17,11 +25,19 @@ class PropertyGrid : public QTableWidget {
  public:
   explicit PropertyGrid(QWidget* parent = nullptr);
 
+  // What an accepted edit does. The property handler raises the setter's
+  // run-time error for a value the control refuses. Without handlers the
+  // grid sets the property and the place itself.
+  using PropertyHandler = std::function<void(HostedControl&, const PropertyInfo&, const common::Variant&)>;
+  using PlaceHandler = std::function<void(HostedControl&, const QRect&)>;
+  void setHandlers(PropertyHandler property, PlaceHandler place);
+
   // Shows the properties of `control` (nullptr: none).
   void setControl(HostedControl* control);
   HostedControl* control() const { return control_; }
-  // Reads every shown value back from the control.
-  void reload();
+  // Reads every shown value back from the control; a cell the user is typing
+  // into keeps what has been typed.
+  void reload() { reloadRows(false); }
 
   // A user's edit of the row `property`: the text typed, or the entry picked
   // in an enumeration or boolean row. False when there is no such row or the
@@ -30,11 +46,15 @@ class PropertyGrid : public QTableWidget {
   // The text a row shows; empty for an unknown row.
   QString value(const QString& property) const;
   QStringList propertyNames() const;
+  // The button of a colour or font row that opens its dialog; nullptr for
+  // other rows.
+  QAbstractButton* pickerButton(const QString& property) const;
 
  signals:
   // A property (or the control's place) took a new value from the grid.
   void edited(const QString& property);
-  // The control refused an edit; the message says which property and why.
+  // The control refused an edit; the message says which property, what it
+  // takes and the error.
   void failed(const QString& message);
 
  private:
@@ -45,12 +65,18 @@ class PropertyGrid : public QTableWidget {
     const PropertyInfo* info = nullptr;
   };
   bool apply(int row, const QString& text);
+  void pick(int row);
+  void reloadRows(bool force);
   QString shown(const Row& r) const;
   int rowOf(const QString& property) const;
+  QLineEdit* pickerEdit(int row) const;
 
   HostedControl* control_ = nullptr;
   std::vector<Row> rows_;
+  PropertyHandler setProperty_;
+  PlaceHandler setPlace_;
   bool loading_ = false;
+  bool applying_ = false;
 };
 
 }  // namespace designer

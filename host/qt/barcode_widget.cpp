@@ -27,7 +27,13 @@ void BarcodeWidget::resizeEvent(QResizeEvent* event) {
 
 void BarcodeWidget::paintEvent(QPaintEvent*) {
   try {
+    // An EAN/UPC encoder completes the number with its check digit as it
+    // paints, and the symbol length (so the automatic bar height) follows
+    // the number: paint once more, so the picture is the one every later
+    // paint, a saved design and saveToBMP show.
+    const std::u16string before = control_->barcode();
     control_->onPaint();
+    if (control_->barcode() != before) control_->onPaint();
     lastReported_ = 0;
   } catch (const common::RuntimeError& e) {
     ++failedPaints_;
@@ -37,8 +43,11 @@ void BarcodeWidget::paintEvent(QPaintEvent*) {
       lastReported_ = e.number();
     }
   }
-  QPainter painter(this);
-  painter.drawImage(0, 0, toQImage(surface_->image()));
+  {
+    QPainter painter(this);
+    painter.drawImage(0, 0, toQImage(surface_->image()));
+  }
+  emit painted();
 }
 
 }  // namespace host::qt

@@ -1,10 +1,11 @@
 #pragma once
 // A QWidget hosting the barcode control. A paint event runs the control's
-// paintBarcode into its cairo image and shows that image as it is, so the
-// screen and saveToBMP show the same pixels. A resize gives the surface the
+// paintBarcode into its cairo image (twice when the paint completed the
+// number, so the picture does not change at the next paint) and shows that
+// image as it is, so the screen and saveToBMP show the same pixels. A resize gives the surface the
 // widget's size; the control itself does nothing on a resize. A paint that
 // raises a run-time error keeps what was drawn and is reported once through
-// Qt's message log.
+// Qt's message log. Every paint ends with the painted() signal.
 
 #include <QWidget>
 #include <memory>
@@ -28,6 +29,12 @@ class BarcodeWidget : public QWidget {
   QtContainer& container() { return container_; }
   // Number of paints that ended with a run-time error.
   int failedPaints() const { return failedPaints_; }
+
+ signals:
+  // After every paint: the control may have changed its own state while it
+  // painted (an EAN/UPC number completed with its check digit, Lsize, the
+  // characters it left out), so a host showing its values reads them again.
+  void painted();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

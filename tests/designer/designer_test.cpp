@@ -2,70 +2,15 @@
 // through the property grid, saved and opened again; Design and Run; failures
 // reported without losing the design; the chart's about box from the menu.
 
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
-#include "apps/designer/designer_window.h"
 #include "chart/about/frm_about.h"
+#include "tests/designer/fixture.h"
 
 namespace {
 
-using designer::DesignerWindow;
-using designer::HostedControl;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "designer_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
-
-struct DesignerTest : ::testing::Test {
-  void SetUp() override {
-    app();
-    ASSERT_TRUE(dir.isValid());
-  }
-  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  QTemporaryDir dir;
-  QStringList reported;
-  void capture(DesignerWindow& w) {
-    w.setErrorReporter([this](const QString& m) { reported << m; });
-  }
-};
-
-QByteArray readAll(const QString& p) {
-  QFile f(p);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// Every value the grid shows for the control.
-QStringList gridValues(DesignerWindow& w, HostedControl* c) {
-  w.select(c);
-  QStringList out;
-  for (const QString& p : w.grid().propertyNames())
-    if (p != "Lsize") out << p + "=" + w.grid().value(p);  // recomputed on every paint
-  return out;
-}
-
-void editAll(DesignerWindow& w, const std::vector<std::pair<QString, QString>>& edits) {
-  for (const auto& [p, v] : edits) EXPECT_TRUE(w.grid().edit(p, v)) << p.toStdString() << "=" << v.toStdString();
-}
+using namespace designer_test;
 
 TEST_F(DesignerTest, SaveAndOpenKeepEverythingTheUserChangedOnBothControls) {
   DesignerWindow w;
@@ -156,7 +101,7 @@ TEST_F(DesignerTest, DesignAndRunModesAndGridEdits) {
   EXPECT_FALSE(w.grid().edit("barUPCEANSupplement5", "maybe"));
   EXPECT_FALSE(w.grid().edit("barFont", "Arial:12:wavy"));
   ASSERT_EQ(reported.size(), 3);
-  EXPECT_TRUE(reported[0].contains("barType: error 13")) << reported[0].toStdString();
+  EXPECT_TRUE(reported[0].startsWith("barType: \"EAN99\" was refused")) << reported[0].toStdString();
   EXPECT_EQ(w.grid().value("barType"), "CODE128");
   EXPECT_EQ(w.grid().value("barUPCEANSupplement5"), "False");
 
@@ -193,7 +138,7 @@ TEST_F(DesignerTest, DesignAndRunModesAndGridEdits) {
 TEST_F(DesignerTest, DeleteKeyRemovesAControlOnlyFromTheForm) {
   DesignerWindow w;
   w.show();
-  QApplication::setActiveWindow(&w);
+  activate(w);
   HostedControl* bc = w.insert("LinovarX");
   w.insert("Stelo");
   w.select(bc);
