@@ -190,25 +190,13 @@ just large enough for the symbol, its add-on and text with the margins.)");
   cls.def(
       "image",
       [](PyBarcode& b) {
-        auto* buffer = new std::vector<std::uint8_t>();
-        py::capsule owner(buffer, [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
-        const auto [w, h] = draw(b, [&] {
-          // The one copy: the surface's 0x00RRGGBB words into RGB bytes.
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb = draw(b, [&] {
           const Pixels px = b.engine.pixels();
-          buffer->resize(static_cast<std::size_t>(px.width) * px.height * 3);
-          std::uint8_t* out = buffer->data();
-          for (int y = 0; y < px.height; ++y) {
-            const std::uint32_t* row = px.data + static_cast<std::size_t>(y) * px.stride;
-            for (int x = 0; x < px.width; ++x) {
-              const std::uint32_t c = row[x];
-              *out++ = static_cast<std::uint8_t>(c >> 16);
-              *out++ = static_cast<std::uint8_t>(c >> 8);
-              *out++ = static_cast<std::uint8_t>(c);
-            }
-          }
-          return std::pair<int, int>(px.width, px.height);
+          w = px.width, h = px.height;
+          return rgbBytes(px.width, px.height, px.data, px.stride);
         });
-        return py::array_t<std::uint8_t>({h, w, 3}, buffer->data(), owner);
+        return rgbArray(std::move(rgb), w, h);
       },
       "The picture as a numpy array of shape (height, width, 3), dtype uint8, RGB.");
   cls.def(

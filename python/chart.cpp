@@ -187,19 +187,16 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
   cls.def(
       "image",
       [](PyChart& c) {
-        auto* picture = new host::Picture();
-        py::capsule owner(picture, [](void* p) { delete static_cast<host::Picture*>(p); });
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgb;
         {
           py::gil_scoped_release release;
           std::lock_guard guard(c.lock);
-          *picture = c.engine.picture();
+          const Pixels px = c.engine.pixels();
+          w = px.width, h = px.height;
+          rgb = rgbBytes(px.width, px.height, px.data, px.stride);
         }
-        // The picture's 0x00RRGGBB words seen as bytes B, G, R, 0 (little
-        // endian): a view with the channels reversed, then one copy to RGB.
-        const py::ssize_t w = picture->width(), h = picture->height();
-        py::array_t<std::uint8_t> view({h, w, py::ssize_t(3)}, {w * 4, py::ssize_t(4), py::ssize_t(-1)},
-                                       reinterpret_cast<const std::uint8_t*>(picture->pixels().data()) + 2, owner);
-        return py::module_::import("numpy").attr("ascontiguousarray")(view);
+        return rgbArray(std::move(rgb), w, h);
       },
       "The whole control as a numpy array of shape (height, width, 3), dtype uint8, RGB.");
   cls.def(

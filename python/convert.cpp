@@ -1,5 +1,7 @@
 #include "python/convert.h"
 
+#include <pybind11/numpy.h>
+
 #include <array>
 #include <climits>
 #include <cmath>
@@ -157,6 +159,27 @@ py::object stateValue(const Variant& v) {
 void warn(const std::vector<std::string>& texts) {
   for (const auto& t : texts)
     if (PyErr_WarnEx(types().warning.ptr(), t.c_str(), 1) < 0) throw py::error_already_set();
+}
+
+std::vector<std::uint8_t> rgbBytes(int width, int height, const std::uint32_t* data, std::size_t stride) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::uint8_t* o = out.data();
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = data + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = row[x];
+      *o++ = static_cast<std::uint8_t>(c >> 16);
+      *o++ = static_cast<std::uint8_t>(c >> 8);
+      *o++ = static_cast<std::uint8_t>(c);
+    }
+  }
+  return out;
+}
+
+py::object rgbArray(std::vector<std::uint8_t>&& bytes, int width, int height) {
+  auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+  py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
+  return py::array_t<std::uint8_t>({py::ssize_t(height), py::ssize_t(width), py::ssize_t(3)}, owned->data(), owner);
 }
 
 std::string pathFrom(py::handle path) {

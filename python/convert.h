@@ -5,6 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ std::int32_t colourFrom(py::handle value, std::string_view what);
 // Issues each text as a linovarx.BarcodeWarning; a warnings filter that
 // turns them into errors raises here.
 void warn(const std::vector<std::string>& texts);
+
+// RGB bytes, row by row, of pixels 0x00RRGGBB: the one copy an image makes.
+std::vector<std::uint8_t> rgbBytes(int width, int height, const std::uint32_t* data, std::size_t stride);
+// A numpy array (height, width, 3) of uint8 that owns `bytes` without a copy.
+py::object rgbArray(std::vector<std::uint8_t>&& bytes, int width, int height);
 
 // A path from str or os.PathLike, as UTF-8.
 std::string pathFrom(py::handle path);

@@ -238,12 +238,22 @@ std::unique_ptr<host::VectorFile> chartVector(const chart::Stelo& from, std::pai
 
 }  // namespace
 
-host::Picture ChartEngine::picture() {
+host::CairoSurface& ChartEngine::compose() {
   self_.resize(size_.first, size_.second);
   control_.onResize();  // may widen the control to its least width
-  host::CairoSurface out(self_.pixelWidth(), self_.pixelHeight());
-  compose(out.target(), control_);
-  return out.image();
+  const int w = self_.pixelWidth(), h = self_.pixelHeight();
+  if (!composed_ || composed_->pixelWidth() != w || composed_->pixelHeight() != h)
+    composed_ = std::make_unique<host::CairoSurface>(w, h);
+  pylvx::compose(composed_->target(), control_);
+  return *composed_;
+}
+
+host::Picture ChartEngine::picture() { return compose().image(); }
+
+Pixels ChartEngine::pixels() {
+  host::CairoSurface& out = compose();
+  const host::PixelRows rows = out.pixelRows(out.pixelWidth(), out.pixelHeight());
+  return {rows.width, rows.height, rows.data, rows.stride};
 }
 
 std::string ChartEngine::render(Format format) {

@@ -87,9 +87,15 @@ class ChartEngine {
   void save(const std::string& path, Format format);
   // The whole control, laid out and drawn, as one picture.
   host::Picture picture();
+  // The same pixels where they are, valid until the next call.
+  Pixels pixels();
 
  private:
+  // Lays the control out at its size, draws it and composes its boxes.
+  host::CairoSurface& compose();
+
   host::CairoSurface self_, graph_, legend_;
+  std::unique_ptr<host::CairoSurface> composed_;
   host::RunModeContainer container_;
   chart::Stelo control_;
   std::pair<int, int> size_{486, 266};

@@ -2,6 +2,7 @@
 properties convert as the control's interface says, failures raise
 linovarx.Error, and its files are the command line's files."""
 
+import ast
 import pathlib
 import re
 import warnings
@@ -226,3 +227,22 @@ def test_the_label_sheet_example_reads_back(tmp_path, monkeypatch):
     read = sorted(r.text for r in zxingcpp.read_barcodes(sheet[..., ::-1].copy()) if r.valid)
     assert len(read) == len(label_sheet.PRODUCTS)
     assert all(text[:12] in label_sheet.PRODUCTS for text in read)
+
+
+def test_stubs_name_every_attribute_and_function():
+    stubs = ast.parse((pathlib.Path(linovarx.__file__).parent / "linovarx.pyi").read_text())
+    declared = {}
+    for node in stubs.body:
+        if isinstance(node, ast.ClassDef):
+            declared[node.name] = {n.target.id for n in node.body if isinstance(n, ast.AnnAssign)} | {
+                n.name for n in node.body if isinstance(n, ast.FunctionDef)}
+        elif isinstance(node, ast.FunctionDef):
+            declared.setdefault("", set()).add(node.name)
+    for cls in (linovarx.Barcode, linovarx.Chart, linovarx.Font):
+        public = {name for name in vars(cls) if not name.startswith("_")}
+        assert public == declared[cls.__name__] - {"__init__"}, cls.__name__
+    for enum in (linovarx.BarType, linovarx.Code128Set, linovarx.UPCESystem, linovarx.ChartType):
+        assert {m.name: m.value for m in enum} == {
+            n.targets[0].id: n.value.value for n in next(c for c in stubs.body if getattr(c, "name", "") == enum.__name__).body
+            if isinstance(n, ast.Assign)}
+    assert {"batch", "rgb"} <= declared[""]
