@@ -10,15 +10,15 @@
 
 namespace chart {
 
-using common::add16;
-using common::mul16;
-using common::round16;
+using common::round32;
 
 namespace {
 
 constexpr host::Colour kBlack = 0;
 
 int toPixels(double twips) { return static_cast<int>(common::round32(twips / host::kTwipsPerPixel)); }
+// Checked 32-bit sum of a multiple: a * i + b.
+i32 at(i32 a, int i, i32 b) { return common::to32(static_cast<std::int64_t>(a) * i + b); }
 host::Colour colourOf(i32 c) { return static_cast<host::Colour>(c); }
 
 }  // namespace
@@ -28,11 +28,35 @@ BarGeometry barGeometry(double W, double H, int n) {
   g.W = W;
   g.H = H;
   // Each step rounds to the nearest integer, halves to even, as it is stored.
-  g.C = round16(round16(W - 2 * kChartMargin) / static_cast<double>(n));
-  g.P = round16(H - 2 * kChartMargin);
-  g.G = round16(g.P / 5.0);
-  g.U = round16(g.P / 100.0);
+  g.C = round32(round32(W - 2 * kChartMargin) / static_cast<double>(n));
+  g.P = round32(H - 2 * kChartMargin);
+  g.G = round32(g.P / 5.0);
+  g.U = round32(g.P / 100.0);
   return g;
+}
+
+LegendRowGeometry legendRowGeometry(double R) {
+  // The square is half a row high and the label starts R + 200 twips from the
+  // left; past kLegendTextMaxX the label stays there and the square shrinks
+  // to leave a 100-twip gap before it.
+  const double textX = std::min(R + kLegendTextGap, static_cast<double>(kLegendTextMaxX));
+  const double side = std::min(R / 2, textX - kLegendTextGap);
+  return {side, textX};
+}
+
+std::array<std::u16string, 6> scaleLabels(i32 M) {
+  std::array<std::u16string, 6> labels{};
+  if (M <= 0) {  // nothing to scale: only the 0 line
+    labels[0] = common::formatNumber(0);
+    return labels;
+  }
+  // 0 at the bottom line, 5 * floor(M / 5) at the top one. Below 5 that step
+  // would be 0 on every line: the lines then read M / 5 apart, with the
+  // decimals that takes.
+  const double step = std::floor(M / 5.0);
+  for (int i = 0; i <= 5; ++i)
+    labels[static_cast<std::size_t>(i)] = common::formatNumber(step >= 1 ? step * i : M * i / 5.0);
+  return labels;
 }
 
 common::FontRef Stelo::arial8() const {
@@ -83,38 +107,41 @@ void Stelo::drawBars() {
   graph_.line(kChartMargin, kChartMargin, kChartMargin, axisY, kBlack);  // y axis
   graph_.line(kChartMargin, axisY, W - kChartMargin, axisY, kBlack);     // x axis
   for (int i = 0; i <= n; ++i) {  // a tick at every column boundary
-    const double x = add16(mul16(g.C, i), kChartMargin);
+    const double x = at(g.C, i, kChartMargin);
     graph_.line(x, axisY, x, axisY + kTickLength, kBlack);
   }
   for (int i = 0; i <= 5; ++i) {  // grid, from the top line down to the x axis
-    const double y = add16(mul16(g.G, i), kChartMargin);
+    const double y = at(g.G, i, kChartMargin);
     graph_.line(W - kChartMargin, y, kChartMargin - kTickLength, y, kBlack);
   }
 
   i32 M = -32768;
   for (int k = 0; k < n; ++k) M = std::max(M, s_.columnValues[static_cast<std::size_t>(k)]);
 
-  // Scale: 0 at the bottom line, 5 * floor(M / 5) at the top one, each number
-  // centred on its line by the height of "xx" in the control's own font.
+  // Scale texts, each centred on its line by the height of "xx" in the
+  // control's own font.
   const double h = self_.textHeight(u"xx");
-  const double step = std::floor(M / 5.0);
   const common::FontRef font = arial8();
+  const auto labels = scaleLabels(M);
   for (int i = 0; i <= 5; ++i) {
+    const std::u16string& label = labels[static_cast<std::size_t>(i)];
+    if (label.empty()) continue;
     graph_.setCurrentX(kScaleTextX);
-    graph_.setCurrentY(add16(mul16(5 - i, g.G), kChartMargin) - h / 2);
+    graph_.setCurrentY(at(g.G, 5 - i, kChartMargin) - h / 2);
     graph_.setFont(font);
-    graph_.print(common::formatNumber(step * i));
+    graph_.print(label);
   }
 
-  // With a scale maximum of 0 or below there is no sound bar height: the
-  // axes, grid and scale stay, the bars are left out, the legend is drawn.
-  const bool bars = M > 0;
+  // A negative value would stand below the x axis, over the ticks: it gets no
+  // bar, but keeps its legend row. With a scale maximum of 0 or below there
+  // is nothing to draw a bar against: the axes, grid, the 0 line's text and
+  // the legend stay.
   for (int k = 1; k <= n; ++k) {
     const std::size_t idx = static_cast<std::size_t>(k - 1);
     const i32 v = s_.columnValues[idx];
     if (v == 0) continue;  // no bar and an empty legend row
-    if (bars) {
-      const double left = add16(mul16(g.C, k - 1), kChartMargin);
+    if (v > 0) {
+      const double left = at(g.C, k - 1, kChartMargin);
       const double tenth = g.C / 10.0;
       const double top = axisY - (static_cast<double>(v) / M) * 100 * g.U;
       // The bar leaves a tenth of the column free on each side and stands
@@ -128,19 +155,21 @@ void Stelo::drawBars() {
 void Stelo::drawPie() {
   constexpr double D = 3.141592654 / 180;  // degrees to radians
   const int n = s_.Columns;
+  // Negative values take no part in a pie: a wedge of negative size would
+  // sweep backwards over the others. They keep their legend rows.
   float S = 0;  // held in single precision, as the sum is stored
-  for (int k = 0; k < n; ++k)
-    S = static_cast<float>(static_cast<double>(S) + s_.columnValues[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < n; ++k) {
+    const i32 v = s_.columnValues[static_cast<std::size_t>(k)];
+    if (v > 0) S = static_cast<float>(static_cast<double>(S) + v);
+  }
 
   graph_.setUserScale(-1, 1, 1, -1);
-  // A sum of 0 leaves no sound wedge size: no wedges, the legend is drawn.
-  const bool wedges = S != 0;
   double A = -1;  // running angle in degrees; negative draws the radii
   for (int k = 1; k <= n; ++k) {
     const std::size_t idx = static_cast<std::size_t>(k - 1);
     const i32 v = s_.columnValues[idx];
     if (v == 0) continue;
-    if (wedges) {
+    if (v > 0) {
       const double start = A;
       double end = start - 3.6 * (v / static_cast<double>(S) * 100);
       end = std::max(end, -360.0);
@@ -159,8 +188,9 @@ void Stelo::drawLegendRow(int k) {
   const double R = L / s_.Columns;
   const double y = (k - 1) * R;
   const std::size_t idx = static_cast<std::size_t>(k - 1);
-  legend_.filledBox(kLegendSquareX, y, kLegendSquareX + R / 2, y + R / 2, colourOf(s_.columnColours[idx]));
-  legend_.setCurrentX(R + kLegendTextGap);
+  const LegendRowGeometry row = legendRowGeometry(R);
+  legend_.filledBox(kLegendSquareX, y, kLegendSquareX + row.side, y + row.side, colourOf(s_.columnColours[idx]));
+  legend_.setCurrentX(row.textX);
   legend_.setCurrentY(y);
   legend_.setFont(arial8());
   legend_.print(s_.columnLabels[idx]);

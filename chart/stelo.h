@@ -38,6 +38,10 @@ constexpr int kTickLength = 100;
 constexpr int kScaleTextX = 20;
 constexpr int kLegendSquareX = 100;
 constexpr int kLegendTextGap = 200;
+// The legend label never starts further right than this, so that at least a
+// third of the legend box is left for it: with few rows the rows are tall,
+// and a label at R + 200 would start at or past the box's right edge.
+constexpr int kLegendTextMaxX = kLegendWidth - kLegendWidth / 3;
 // Size of a control placed at design time, and its boxes' places until the
 // first resize lays them out.
 constexpr int kDesignWidth = 7290;
@@ -59,16 +63,30 @@ struct State {
 };
 
 // The bar chart's geometry for a graph box of W x H twips and n columns,
-// computed once and used by the drawing (and by tests).
+// computed once and used by the drawing (and by tests). The values are 32-bit:
+// a box of 2,200 pixels is already more than 32,767 twips, and hosts allow
+// boxes of many thousand pixels.
 struct BarGeometry {
-  i16 C;  // column width
-  i16 P;  // plot height
-  i16 G;  // grid step
-  i16 U;  // height unit: a hundredth of the plot height
+  i32 C;  // column width
+  i32 P;  // plot height
+  i32 G;  // grid step
+  i32 U;  // height unit: a hundredth of the plot height
   double W, H;
   double axisY() const { return H - kChartMargin; }
 };
 BarGeometry barGeometry(double W, double H, int n);
+
+// Where a legend row of height R draws: the square from (kLegendSquareX, y)
+// to (kLegendSquareX + side, y + side), the label from x = textX.
+struct LegendRowGeometry {
+  double side;
+  double textX;
+};
+LegendRowGeometry legendRowGeometry(double R);
+
+// The texts of the bar chart's six scale lines, bottom to top, for a scale
+// maximum M; an empty text leaves its line unlabelled.
+std::array<std::u16string, 6> scaleLabels(i32 M);
 
 // The library's own version, shown by the about box.
 struct Version {

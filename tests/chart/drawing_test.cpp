@@ -201,27 +201,150 @@ TEST(ChartGraphIt, OtherChartTypesLeaveBothBoxesCleared) {
   EXPECT_EQ(t.legend.calls[0].op, "clear");
 }
 
-TEST(ChartGraphIt, NoSoundScaleDrawsNoBarsOrWedgesButKeepsTheRest) {
-  {  // bar: values 0 and -3 give a scale maximum of 0
+TEST(ChartGraphIt, NothingToScaleLabelsOnlyTheZeroLine) {
+  struct Case {
+    const char* what;
+    std::vector<chart::i32> values;
+  } cases[] = {
+      {"all zero, as a new chart", {0, 0, 0}},
+      {"0 and -3", {0, -3}},
+      {"all negative", {-4, -9}},
+  };
+  for (const auto& c : cases) {
     RecordedChart t;
-    t.control.Columns(2);
-    t.feed(2, -3, 0x5, u"minus");
-    ASSERT_NO_THROW(t.control.onResize());
-    EXPECT_TRUE(t.graph.of("box").empty());
-    EXPECT_EQ(t.graph.of("line").size(), 2u + 3u + 6u);
-    EXPECT_EQ(t.graph.of("print").size(), 6u);
-    ASSERT_EQ(t.legend.of("print").size(), 1u);
-    EXPECT_EQ(t.legend.of("print")[0].text, "minus");
+    t.control.Columns(static_cast<chart::i16>(c.values.size()));
+    for (std::size_t k = 0; k < c.values.size(); ++k) t.feed(static_cast<int>(k) + 1, c.values[k], 0x5, u"row");
+    ASSERT_NO_THROW(t.control.onResize()) << c.what;
+    EXPECT_TRUE(t.graph.of("box").empty()) << c.what;
+    EXPECT_EQ(t.graph.of("line").size(), 2u + c.values.size() + 1 + 6u) << c.what;
+    const auto prints = t.graph.of("print");
+    ASSERT_EQ(prints.size(), 1u) << c.what;
+    EXPECT_EQ(prints[0].text, "0") << c.what;
+    EXPECT_DOUBLE_EQ(prints[0].b, 5 * 582 + 540 - RecordingSurface::kTextHeightTwips / 2) << c.what;  // bottom line
   }
-  {  // pie: 5 and -5 sum to 0
+}
+
+TEST(ChartBars, ScaleLabelsAreDistinct) {
+  struct Case {
+    chart::i32 M;
+    std::vector<std::string> labels;  // bottom to top
+  } cases[] = {
+      {1, {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+      {3, {"0", "0.6", "1.2", "1.8", "2.4", "3"}},
+      {4, {"0", "0.8", "1.6", "2.4", "3.2", "4"}},
+      {5, {"0", "1", "2", "3", "4", "5"}},
+      {42, {"0", "8", "16", "24", "32", "40"}},
+      {2147483647, {"0", "429496729", "858993458", "1288490187", "1717986916", "2147483645"}},
+      {0, {"0", "", "", "", "", ""}},
+      {-7, {"0", "", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    const auto labels = chart::scaleLabels(c.M);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(common::toUtf8(labels[i]), c.labels[i]) << c.M << " line " << i;
+  }
+}
+
+TEST(ChartNegativeValues, NoBarNoWedgeButALegendRow) {
+  for (int type : {chart::Bar_Chart, chart::Pie_Chart}) {
+    RecordedChart t;
+    t.control.ChartType(type);
+    t.control.Columns(3);
+    t.feed(1, 5, 0x1, u"five");
+    t.feed(2, -2, 0x2, u"minus two");
+    t.feed(3, 3, 0x3, u"three");
+    t.control.onResize();
+    const auto texts = t.legend.of("print");
+    ASSERT_EQ(texts.size(), 3u) << type;
+    EXPECT_EQ(texts[1].text, "minus two") << type;
+    EXPECT_EQ(t.legend.of("box")[1].colour, 0x2u) << type;
+    if (type == chart::Bar_Chart) {
+      const auto bars = t.graph.of("box");
+      ASSERT_EQ(bars.size(), 2u);
+      EXPECT_EQ(bars[0].colour, 0x1u);
+      EXPECT_EQ(bars[1].colour, 0x3u);
+      for (const auto& b : bars) EXPECT_LT(b.d, b.b) << "every bar stands above the axis";
+    } else {
+      // 5 and 3 share the pie: 1 to 226 and 226 to 360 degrees.
+      const auto wedges = t.graph.of("sector");
+      ASSERT_EQ(wedges.size(), 2u);
+      EXPECT_NEAR(wedges[0].start, -1 * kDegree, 1e-12);
+      EXPECT_NEAR(wedges[0].end, -226 * kDegree, 1e-9);
+      EXPECT_NEAR(wedges[1].start, -226 * kDegree, 1e-9);
+      EXPECT_NEAR(wedges[1].end, -360 * kDegree, 1e-12);
+      EXPECT_EQ(wedges[1].colour, 0x3u);
+    }
+  }
+  {  // pie: 5 and -5 leave nothing negative in the sum: 5 is the whole pie
     RecordedChart t;
     t.control.ChartType(chart::Pie_Chart);
     t.control.Columns(2);
     t.feed(1, 5, 0x1, u"plus");
     t.feed(2, -5, 0x2, u"minus");
     ASSERT_NO_THROW(t.control.onResize());
-    EXPECT_TRUE(t.graph.of("sector").empty());
+    const auto wedges = t.graph.of("sector");
+    ASSERT_EQ(wedges.size(), 1u);
+    EXPECT_NEAR(wedges[0].end, -360 * kDegree, 1e-12);
     EXPECT_EQ(t.legend.of("print").size(), 2u);
+  }
+}
+
+// Charts far larger than 16-bit twips: a 4K screen is 57,600 twips wide.
+TEST(ChartLarge, BarsAndLegendAtScreenSizes) {
+  struct Case {
+    int widthPx, heightPx, n;
+  } cases[] = {{2560, 1440, 10}, {3840, 2160, 10}, {10000, 10000, 255}, {10000, 100, 3}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.widthPx) + "x" + std::to_string(c.heightPx);
+    RecordedChart t(c.widthPx * 15, c.heightPx * 15);
+    t.control.Columns(static_cast<chart::i16>(c.n));
+    for (int k = 1; k <= c.n; ++k) t.feed(k, k, 0x10 + k, u"label");
+    ASSERT_NO_THROW(t.control.onResize()) << what;
+    const double W = (c.widthPx - 151) * 15.0, H = c.heightPx * 15.0;
+    const chart::BarGeometry g = chart::barGeometry(W, H, c.n);
+    EXPECT_EQ(g.C, std::nearbyint(std::nearbyint(W - 1080) / c.n)) << what;
+    EXPECT_EQ(g.P, H - 1080) << what;
+    const auto bars = t.graph.of("box");
+    ASSERT_EQ(bars.size(), static_cast<std::size_t>(c.n)) << what;
+    // The last (largest) bar reaches 100 height units above the axis.
+    EXPECT_DOUBLE_EQ(bars.back().d, H - 540 - 100.0 * g.U) << what;
+    EXPECT_DOUBLE_EQ(bars.back().c, g.C * (c.n - 1) + 540 + g.C - g.C / 10.0) << what;
+    EXPECT_EQ(t.legend.of("print").size(), static_cast<std::size_t>(c.n)) << what;
+  }
+}
+
+// The label starts right of its square and inside the 2265-twip legend box,
+// with room for text; where the row layout already leaves that room, the
+// square is R/2 and the label starts at R + 200.
+TEST(ChartLegend, LabelsStartInsideTheBoxRightOfTheirSquares) {
+  struct Case {
+    int n, heightTwips;
+    bool asLaidOut;  // R + 200 leaves the label a third of the box
+  } cases[] = {{1, 3885, false}, {2, 3885, false}, {3, 3885, true}, {10, 3885, true},
+               {10, 32400, false}, {40, 32400, true}, {255, 150000, true}};
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.n) + " rows in " + std::to_string(c.heightTwips);
+    RecordedChart t(4875 + 2265, c.heightTwips);
+    t.control.Columns(static_cast<chart::i16>(c.n));
+    for (int k = 1; k <= c.n; ++k) t.feed(k, 1, 0x7, u"label");
+    t.control.onResize();
+    const double R = static_cast<double>(c.heightTwips) / c.n;
+    const auto squares = t.legend.of("box");
+    const auto texts = t.legend.of("print");
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(c.n)) << what;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+      const double side = squares[j].c - squares[j].a;
+      EXPECT_DOUBLE_EQ(squares[j].a, 100) << what;
+      EXPECT_NEAR(squares[j].d - squares[j].b, side, 1e-6) << what << ": a square";
+      EXPECT_LE(side, R / 2 + 1e-6) << what << ": inside its row";
+      EXPECT_DOUBLE_EQ(squares[j].b, j * R) << what;
+      EXPECT_DOUBLE_EQ(texts[j].b, j * R) << what;
+      EXPECT_GE(texts[j].a, squares[j].c + 100) << what << ": right of the square";
+      EXPECT_LE(texts[j].a, 2265 - 2265 / 3) << what << ": a third of the box left for the label";
+      if (c.asLaidOut) {
+        EXPECT_NEAR(side, R / 2, 1e-6) << what;
+        EXPECT_DOUBLE_EQ(texts[j].a, R + 200) << what;
+      }
+    }
   }
 }
 

@@ -109,6 +109,29 @@ TEST_F(ChartWidgetTest, NarrowControlKeepsItsSmallestWidthAndHiddenLegendIsNotSh
   EXPECT_EQ(differingFromBox(shown, w.picGraph()), 0);
 }
 
+// A chart maximised on a 4K screen: 57,600 x 32,400 twips.
+TEST_F(ChartWidgetTest, FourKChartDrawsItsBars) {
+  host::qt::QtContainer container;
+  host::qt::ChartWidget w(container);
+  w.show();
+  feed(w.control(), {10, 20, 42});
+  w.resize(3840, 2160);
+  w.control().Graph_It();
+  EXPECT_EQ(w.failedDraws(), 0);
+  ASSERT_EQ(w.picGraph().pixelWidth(), 3840 - 151);
+  const QImage shown = screen(w);
+  // Three columns of near(near(3689 * 15 - 1080) / 3) = 18085 twips; each bar
+  // is drawn in its colour in the middle of its column, and the largest
+  // reaches the top grid line.
+  const int C = 18085;
+  for (int k = 1; k <= 3; ++k) {
+    const QColor colour(shown.pixel((540 + C * (k - 1) + C / 2) / 15, 2160 - 540 / 15 - 20));
+    EXPECT_EQ(colour, QColor(0xC0, 0, 0x30 * k)) << k;  // 0x00BBGGRR set, shown as RGB
+  }
+  EXPECT_EQ(QColor(shown.pixel((540 + 2 * C + C / 2) / 15, 560 / 15)), QColor(0xC0, 0, 0x90));
+  EXPECT_EQ(differingFromBox(shown, w.picLegend()), 0);
+}
+
 TEST_F(ChartWidgetTest, FailingDrawingKeepsTheHostRunningAndIsLoggedOnce) {
   static QStringList logged;
   logged.clear();
@@ -118,17 +141,19 @@ TEST_F(ChartWidgetTest, FailingDrawingKeepsTheHostRunningAndIsLoggedOnce) {
   host::qt::QtContainer container;
   host::qt::ChartWidget w(container);
   w.show();
-  // A graph box wider than 32767 + 1080 twips: its plot width overflows
-  // 16 bits.
-  w.resize(3000, 200);
-  w.resize(3100, 200);
+  // Columns set to 0 behind the setters' back: the column width divides by
+  // zero and overflows.
+  w.control().state().Columns = 0;
+  w.resize(500, 200);
+  w.resize(510, 200);
   qInstallMessageHandler(previous);
   EXPECT_EQ(w.failedDraws(), 2);
   ASSERT_EQ(logged.size(), 1);
   EXPECT_TRUE(logged[0].contains("error 6")) << logged[0].toStdString();
   (void)screen(w);  // still paints what the boxes hold
 
-  w.resize(400, 200);  // and draws again once the size is sound
+  w.control().state().Columns = 3;
+  w.resize(400, 200);  // and draws again once the state is sound
   EXPECT_EQ(w.failedDraws(), 2);
 }
 
