@@ -275,7 +275,11 @@ void CairoSurface::circleSector(double cx, double cy, double radius, Colour outl
   }
   setSource(outline);
   cairo_set_line_width(cr_, 1.0);
+  // Round joins: a mitred join at the centre of a narrow wedge is a spike
+  // several pixels long.
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke(cr_);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
   addInk(outline, std::lrint(x + r), std::lrint(y + r));
 }
 

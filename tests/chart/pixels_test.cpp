@@ -88,6 +88,28 @@ TEST(ChartPixels, PieWedgesSitAtTheirAngles) {
   EXPECT_EQ(legend.pixel(5, 20), kWhite);  // left of x 100
 }
 
+// A narrow wedge's outline meets itself at the centre at a sharp angle: a
+// mitred join there would stick out several pixels past the centre, over
+// the wedges on the other side.
+TEST(ChartPixels, NarrowWedgeOutlineStaysAtTheCentre) {
+  for (int others : {29, 23, 17, 11}) {  // a last wedge of 12, 15, 20 and 30 degrees
+    CairoChart t(7290, 3990);
+    t.control.ChartType(chart::Pie_Chart);
+    t.control.Columns(2);
+    t.feed(1, others, kBlueC);
+    t.feed(2, 1, kRedC);
+    t.control.onResize();
+    const host::Picture p = t.graph.image();
+    // The red wedge ends at 360 degrees, pointing right from the centre
+    // (167.5, 133); nothing of it may show left of the centre.
+    int spike = 0;
+    for (int y = 133 - 4; y <= 133 + 4; ++y)
+      for (int x = 167 - 8; x <= 167 - 2; ++x)
+        if ((p.pixel(x, y) >> 16 & 0xFF) > 0x40) ++spike;
+    EXPECT_EQ(spike, 0) << "a wedge of " << 360 / (others + 1) << " degrees";
+  }
+}
+
 TEST(ChartPixels, OtherChartTypeLeavesBothBoxesWhite) {
   CairoChart t(7290, 3990);
   t.control.Columns(2);
