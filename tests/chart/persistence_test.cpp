@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "host/json_store.h"
 #include "recording_surface.h"
 
 namespace {
@@ -144,6 +145,40 @@ TEST(ChartPersistence, ACurrentColumnThatFailsIsKeptInsideASmallerColumns) {
   t.control.readProperties(store);
   EXPECT_EQ(t.control.Columns(), 5);
   EXPECT_EQ(t.control.CurrentColumn(), 5);
+}
+
+// Stores as files hold them: a colour in either 32-bit form, and null where
+// a number belongs, which keeps the property like any other wrong type.
+TEST(ChartPersistence, StoredColoursInBothFormsAndNullsKeepTheProperty) {
+  struct Case {
+    const char* json;
+    chart::i32 colour;
+    chart::i16 columns;
+    bool legend;
+  } cases[] = {
+      {R"({"BarColour": 4294967295})", -1, 10, true},
+      {R"({"BarColour": -1})", -1, 10, true},
+      {R"({"BarColour": 2147483648})", INT32_MIN, 10, true},
+      {R"({"BarColour": 16711680})", 0xFF0000, 10, true},
+      {R"({"BarColour": "4294967295"})", -1, 10, true},
+      {R"({"BarColour": 4294967296})", 0x123, 10, true},  // 33 bits: kept
+      {R"({"BarColour": 1.5})", 2, 10, true},
+      {R"({"BarColour": null, "Columns": null, "ShowLegend": null})", 0x123, 7, false},
+      {R"({"Columns": "seven"})", 0, 7, true},
+      {R"({"Columns": [3]})", 0, 7, true},
+      {R"({"Columns": 3})", 0, 3, true},
+  };
+  for (const auto& c : cases) {
+    RecordedChart t;
+    t.control.state().lastBarColour = 0x123;
+    t.control.state().Columns = 7;
+    t.control.state().ShowLegend = false;
+    host::JsonStore store = host::JsonStore::parse(c.json);
+    t.control.readProperties(store);
+    EXPECT_EQ(t.control.state().lastBarColour, c.colour) << c.json;
+    EXPECT_EQ(t.control.Columns(), c.columns) << c.json;
+    EXPECT_EQ(t.control.ShowLegend(), c.legend) << c.json;
+  }
 }
 
 }  // namespace
