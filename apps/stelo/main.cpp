@@ -1,8 +1,9 @@
 // stelo: the chart control in a command-line host (a container in run mode).
 //
 //   stelo render [--type bar|pie|NUMBER] [--data FILE.csv|-] [--column K:VALUE[:COLOUR[:LABEL]]]...
-//                [--no-legend] [--size WxH] [--load STORE.json] [--save STORE.json]
+//                [--no-legend] [--size WxH|WxHpx] [--load STORE.json] [--save STORE.json]
 //                -o OUT.(bmp|png|svg|pdf)
+//   stelo --help | help [render]     stelo render --help     stelo --version
 //
 // A run-time error ends the command with "stelo: error N: DESCRIPTION" on
 // stderr and status 1, and no output file; a bad option or data value gives a

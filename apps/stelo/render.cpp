@@ -1,16 +1,15 @@
 #include "apps/stelo/render.h"
 
 #include <cairo.h>
+#include <getopt.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "chart/stelo.h"
@@ -29,17 +28,34 @@ using common::Variant;
 
 constexpr const char* kUsage =
     "usage: stelo render [--type bar|pie|NUMBER] [--data FILE.csv|-] [--column K:VALUE[:COLOUR[:LABEL]]]...\n"
-    "                    [--no-legend] [--size WxH] [--load STORE.json] [--save STORE.json]\n"
+    "                    [--no-legend] [--size WxH|WxHpx] [--load STORE.json] [--save STORE.json]\n"
     "                    -o OUT.(bmp|png|svg|pdf)\n"
-    "  --type      bar (Bar_Chart, 0), pie (Pie_Chart, 1) or any ChartType number\n"
-    "  --data      CSV rows value,colour,label (- reads standard input); one column per row\n"
-    "  --column    sets column K (1..255); COLOUR and LABEL, when left out or empty, stay as they are\n"
-    "              colours: #RRGGBB or a decimal 0x00BBGGRR number\n"
-    "  --no-legend the chart takes the whole control\n"
-    "  --size      the control's size in twips (15 twips = 1 pixel); default 7290x3990\n"
-    "  --load      read the control's settings from a property store file\n"
-    "  --save      write the control's settings to a property store file\n"
-    "  -o FILE     the whole control as .bmp, .png, .svg or .pdf\n";
+    "       stelo --help | help [render]\n"
+    "       stelo --version\n";
+
+constexpr const char* kRenderOptions =
+    "Options (a long option takes its value as --opt VALUE or --opt=VALUE):\n"
+    "  --type TYPE       bar (Bar_Chart, 0), pie (Pie_Chart, 1) or any ChartType number\n"
+    "  --data FILE       CSV rows value,colour,label, one column per row (- reads standard input);\n"
+    "                    blank lines and lines starting with # are skipped, as is a header row\n"
+    "  --column K:VALUE[:COLOUR[:LABEL]]\n"
+    "                    sets column K (1..255); COLOUR and LABEL, when left out or empty, stay as\n"
+    "                    they are. Colours: #RRGGBB or a decimal 0x00BBGGRR number\n"
+    "  --no-legend       the chart takes the whole control\n"
+    "  --size WxH        the control's size in twips (1440 twips = 1 inch, 15 twips = 1 pixel), each\n"
+    "                    side 1 to 150000; WxHpx gives it in pixels (1 to 10000). Default 7290x3990\n"
+    "  --load FILE       read the control's settings from a property store file\n"
+    "  --save FILE       write the control's settings to a property store file\n"
+    "  -o, --output FILE the whole control as .bmp, .png, .svg or .pdf\n"
+    "  -h, --help        this help\n"
+    "Columns with negative values get no bar and no wedge (their legend rows stay); stelo warns.\n"
+    "Exit status: 0 done, 1 a run-time error (\"stelo: error N: ...\"), 2 a usage or data error.\n";
+
+constexpr const char* kHelp =
+    "stelo: the chart control in a command-line host\n\n";
+
+// Sides of the control in twips that --size accepts: 10,000 pixels.
+constexpr long long kMaxSideTwips = 150000;
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -63,6 +79,7 @@ struct Options {
   std::optional<std::string> load, save;
   std::string output;
   Format format = Format::PNG;
+  bool help = false;
 };
 
 bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
@@ -77,13 +94,19 @@ bool parseInt(std::string_view s, long long& v) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
 }
 
+// WxH in twips, or WxHpx in pixels (15 twips each).
 std::pair<int, int> parseSize(const std::string& s) {
-  const auto x = s.find_first_of("xX");
+  std::string_view text(s);
+  const bool pixels = text.size() > 2 && endsWithIgnoreCase(s, "px");
+  if (pixels) text.remove_suffix(2);
+  const long long scale = pixels ? static_cast<long long>(host::kTwipsPerPixel) : 1;
+  const auto x = text.find_first_of("xX");
   long long w = 0, h = 0;
-  if (x == std::string::npos || !parseInt(std::string_view(s).substr(0, x), w) ||
-      !parseInt(std::string_view(s).substr(x + 1), h) || w < 1 || h < 1 || w > 32767 || h > 32767)
-    throw UsageError("--size takes WxH in twips, each side 1 to 32767, got \"" + s + "\"");
-  return {static_cast<int>(w), static_cast<int>(h)};
+  if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h) || w < 1 ||
+      h < 1 || w > kMaxSideTwips / scale || h > kMaxSideTwips / scale)
+    throw UsageError("--size takes WxH in twips (each side 1 to 150000) or WxHpx in pixels (1 to 10000), got \"" +
+                     s + "\"");
+  return {static_cast<int>(w * scale), static_cast<int>(h * scale)};
 }
 
 chart::i32 parseType(const std::string& s) {
@@ -176,26 +199,50 @@ std::vector<std::string> splitCsv(const std::string& line, const std::string& wh
   return fields;
 }
 
-std::string readAll(const std::string& path, std::istream& in) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(in), {});
-  std::ifstream f(path, std::ios::binary);
-  if (!f) common::raiseFromErrno(errno, path);
-  std::string text((std::istreambuf_iterator<char>(f)), {});
-  if (f.bad()) common::raise(common::kDeviceIO, "Device I/O error: " + path);
-  return text;
+// Limits of the data: a row is a number, a colour and a label, so a line
+// longer than this is no row; and a chart holds 255 columns, so blank and
+// comment lines beyond this much input are no longer data either. Reading
+// stops there, whatever the source (a device such as /dev/zero never ends).
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+constexpr std::size_t kMaxDataBytes = 16 * 1024 * 1024;
+
+// The next line of `in` without its end (\n, and a \r before it); false at
+// the end of the input.
+bool readLine(std::streambuf& in, std::string& line, const std::string& where) {
+  line.clear();
+  for (;;) {
+    const int c = in.sbumpc();
+    if (c == std::char_traits<char>::eof()) return !line.empty();
+    if (c == '\n') break;
+    if (line.size() == kMaxLineBytes)
+      throw UsageError(where + "line longer than " + std::to_string(kMaxLineBytes) +
+                       " bytes: not a row of value,colour,label");
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }
 
 // Rows "value,colour,label"; blank lines and lines starting with # are
 // skipped, and so is a first row whose value field reads "value" (a header).
 std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
-  const std::string text = readAll(path, in);
+  std::ifstream file;
+  std::streambuf* source = in.rdbuf();
+  if (path != "-") {
+    file.open(path, std::ios::binary);
+    if (!file) common::raiseFromErrno(errno, path);
+    source = file.rdbuf();
+  }
   const std::string name = path == "-" ? "<stdin>" : path;
   std::vector<ColumnData> rows;
-  std::istringstream lines(text);
   std::string line;
   bool first = true;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::size_t consumed = 0;
+  for (int number = 1; readLine(*source, line, name + ":" + std::to_string(number) + ": "); ++number) {
+    consumed += line.size() + 1;
+    if (consumed > kMaxDataBytes)
+      throw UsageError(name + ": more than " + std::to_string(kMaxDataBytes / (1024 * 1024)) +
+                       " MiB of data; the chart holds at most " + std::to_string(chart::kMaxColumns) + " columns");
     const std::u16string wide = common::toUtf16(line);
     const auto trimmed = common::trim(wide);
     if (trimmed.empty() || trimmed[0] == u'#') continue;
@@ -213,6 +260,7 @@ std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
     row.label = fields.size() > 2 ? common::toUtf16(fields[2]) : std::u16string();
     rows.push_back(std::move(row));
   }
+  if (file.is_open() && file.bad()) common::raise(common::kDeviceIO, "Device I/O error: " + path);
   return rows;
 }
 
@@ -239,41 +287,67 @@ ColumnData parseColumn(const std::string& arg) {
   return c;
 }
 
+// The render command's options, parsed with getopt_long in the order given
+// (a later --column for the same column wins). `args` starts with "render".
 Options parse(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] != "render")
-    throw UsageError(args.empty() ? "no command" : "unknown command \"" + args[0] + "\"");
+  enum : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave };
+  static const option kOptions[] = {
+      {"type", required_argument, nullptr, kType},         {"data", required_argument, nullptr, kData},
+      {"column", required_argument, nullptr, kColumn},     {"no-legend", no_argument, nullptr, kNoLegend},
+      {"size", required_argument, nullptr, kSize},         {"load", required_argument, nullptr, kLoad},
+      {"save", required_argument, nullptr, kSave},         {"output", required_argument, nullptr, 'o'},
+      {"help", no_argument, nullptr, 'h'},                 {nullptr, 0, nullptr, 0},
+  };
+  std::vector<std::string> copies(args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
   Options o;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-      return args[++i];
-    };
+  optind = 0;  // a fresh scan (glibc), however often run() is called
+  opterr = 0;  // the messages are ours
+  int c;
+  int index = -1;
+  // '+': stop at the first operand (there are none); ':': report a missing
+  // value as ':'.
+  while ((c = getopt_long(argc, argv.data(), "+:o:h", kOptions, &index)) != -1) {
+    const std::string name = index >= 0 ? std::string("--") + kOptions[index].name : std::string("-o");
+    index = -1;
     auto once = [&](auto& slot) {
-      if (slot) throw UsageError(a + " given twice");
-      slot = value();
+      if (slot) throw UsageError(name + " given twice");
+      slot = optarg;
     };
-    if (a == "--type") {
-      o.type = parseType(value());
-    } else if (a == "--data") {
-      once(o.data);
-    } else if (a == "--column") {
-      o.columns.push_back(value());
-    } else if (a == "--no-legend") {
-      o.noLegend = true;
-    } else if (a == "--size") {
-      std::tie(o.width, o.height) = parseSize(value());
-    } else if (a == "--load") {
-      once(o.load);
-    } else if (a == "--save") {
-      once(o.save);
-    } else if (a == "-o" || a == "--output") {
-      if (!o.output.empty()) throw UsageError(a + " given twice");
-      o.output = value();
-    } else {
-      throw UsageError("unknown option \"" + a + "\"");
+    switch (c) {
+      case kType: o.type = parseType(optarg); break;
+      case kData: once(o.data); break;
+      case kColumn: o.columns.emplace_back(optarg); break;
+      case kNoLegend: o.noLegend = true; break;
+      case kSize: std::tie(o.width, o.height) = parseSize(optarg); break;
+      case kLoad: once(o.load); break;
+      case kSave: once(o.save); break;
+      case 'o':
+        if (!o.output.empty()) throw UsageError("-o given twice");
+        o.output = optarg;
+        break;
+      case 'h': o.help = true; return o;
+      case ':': throw UsageError(std::string(argv[optind - 1]) + " needs a value");
+      default: {
+        std::string bad = argv[optind - 1];
+        const bool isLong = bad.rfind("--", 0) == 0;
+        if (!isLong) throw UsageError(std::string("unknown option \"-") + static_cast<char>(optopt) + "\"");
+        bad.resize(std::min(bad.size(), bad.find('=')));
+        // A known long option given a value it does not take comes back
+        // with its own code in optopt.
+        if (optopt != 0) throw UsageError(bad + " takes no value");
+        int matches = 0;
+        for (const option* o = kOptions; o->name; ++o)
+          if (bad.size() > 2 && std::string_view(o->name).substr(0, bad.size() - 2) == bad.substr(2)) ++matches;
+        throw UsageError((matches > 1 ? "ambiguous option \"" : "unknown option \"") + bad + "\"");
+      }
     }
   }
+  if (optind < argc) throw UsageError("unexpected argument \"" + copies[static_cast<std::size_t>(optind)] + "\"");
   if (o.output.empty()) throw UsageError("-o FILE is required");
   if (endsWithIgnoreCase(o.output, ".bmp"))
     o.format = Format::BMP;
@@ -291,10 +365,15 @@ Options parse(const std::vector<std::string>& args) {
 int toPixels(int twips) { return std::max(1, static_cast<int>(common::round32(twips / host::kTwipsPerPixel))); }
 
 // A box of the control: an image for raster output, a recording for vector
-// output, so that the file keeps lines, boxes and text as vectors.
-std::unique_ptr<host::CairoSurface> makeBox(bool vector) {
+// output, so that the file keeps lines, boxes and text as vectors. A
+// recording gets the extents of the whole control, the largest place a box
+// can have; compose() clips each box to its size. (Without extents a
+// recording surface is unbounded, and cairo's vector backends then read
+// uninitialised extents when they replay it.)
+std::unique_ptr<host::CairoSurface> makeBox(bool vector, int controlWidthPx, int controlHeightPx) {
   if (!vector) return std::make_unique<host::CairoSurface>(1, 1);
-  return std::make_unique<host::CairoSurface>(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr), 1, 1);
+  const cairo_rectangle_t extents{0, 0, static_cast<double>(controlWidthPx), static_cast<double>(controlHeightPx)};
+  return std::make_unique<host::CairoSurface>(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents), 1, 1);
 }
 
 // The whole control as its container shows it: the control's background,
@@ -346,13 +425,33 @@ void feed(chart::Stelo& control, const ColumnData& c) {
   if (c.label) control.LegendLabel(*c.label);
 }
 
-}  // namespace
 
-int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*out*/, std::ostream& err) {
+// Negative values are not drawn: one warning naming their columns.
+void warnNegative(const chart::Stelo& control, std::ostream& err) {
+  const chart::State& s = control.state();
+  if (s.ChartType != chart::Bar_Chart && s.ChartType != chart::Pie_Chart) return;
+  std::string list;
+  int count = 0;
+  for (int k = 1; k <= s.Columns; ++k) {
+    if (s.columnValues[static_cast<std::size_t>(k - 1)] >= 0) continue;
+    list += (count++ ? ", " : "") + std::to_string(k);
+  }
+  if (count == 0) return;
+  err << "stelo: warning: column" << (count == 1 ? " " : "s ") << list << (count == 1 ? " has a" : " have")
+      << " negative value" << (count == 1 ? "" : "s") << ", which a " << (s.ChartType == chart::Bar_Chart ? "bar" : "pie")
+      << " chart does not draw (no " << (s.ChartType == chart::Bar_Chart ? "bar" : "wedge")
+      << "; the legend row stays)\n";
+}
+
+int render(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   Options o;
   std::vector<ColumnData> columns;
   try {
     o = parse(args);
+    if (o.help) {
+      out << kHelp << kUsage << "\n" << kRenderOptions;
+      return 0;
+    }
     for (const auto& arg : o.columns) columns.push_back(parseColumn(arg));
   } catch (const UsageError& e) {
     err << "stelo: " << e.what() << "\n" << kUsage;
@@ -369,8 +468,13 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*
       }
     }
     const bool vector = o.format == Format::SVG || o.format == Format::PDF;
-    host::CairoSurface self(toPixels(o.width), toPixels(o.height));
-    const auto graph = makeBox(vector), legend = makeBox(vector);
+    // The control's own surface gives its size and measures text; nothing is
+    // drawn on it, so it needs no pixels: a recording of nothing.
+    const int widthPx = std::max(toPixels(o.width), toPixels(chart::kMinControlWidth));
+    const int heightPx = toPixels(o.height);
+    const cairo_rectangle_t none{0, 0, 1, 1};
+    host::CairoSurface self(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &none), toPixels(o.width), heightPx);
+    const auto graph = makeBox(vector, widthPx, heightPx), legend = makeBox(vector, widthPx, heightPx);
     host::RunModeContainer container;
     chart::Stelo control(self, *graph, *legend, container);
     if (o.load) {
@@ -388,6 +492,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*
       for (const auto& c : columns) feed(control, c);
     }
     if (o.noLegend) control.ShowLegend(false);
+    warnNegative(control, err);
     control.onResize();
     writeOutput(control, o);
     if (o.save) {
@@ -403,6 +508,39 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& /*
     err << "stelo: error 7: Out of memory\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << "stelo: no command\n" << kUsage;
+    return 2;
+  }
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    if (command == "help" && args.size() > 1 && args[1] != "render") {
+      err << "stelo: unknown command \"" << args[1] << "\"\n" << kUsage;
+      return 2;
+    }
+    out << kHelp << kUsage;
+    if (command == "help" && args.size() > 1) {
+      out << "\n" << kRenderOptions;
+    } else {
+      out << "\nCommands:\n"
+             "  render    draw the chart with its legend to a BMP, PNG, SVG or PDF file\n"
+             "Run \"stelo render --help\" for its options.\n";
+    }
+    return 0;
+  }
+  if (command == "--version") {
+    const chart::Version v = chart::version();
+    out << "stelo " << v.major << "." << v.minor << "." << v.revision << "\n";
+    return 0;
+  }
+  if (command == "render") return render(args, in, out, err);
+  err << "stelo: unknown command \"" << command << "\"\n" << kUsage;
+  return 2;
 }
 
 }  // namespace stelo_cli

@@ -1,6 +1,6 @@
 // The installed-style stelo program run as a process: exit statuses, and its
 // SVG and PDF output rasterised by rsvg-convert and pdftoppm to the same
-// picture as its PNG at sampled points.
+// picture as its PNG, over a table of charts; the vector path under valgrind.
 
 #include <gtest/gtest.h>
 #include <cairo.h>
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,11 +30,20 @@ class SteloBinary : public ::testing::Test {
     std::ofstream(path("d.csv")) << "10,#ff0000,North\n20,#00ff00,South\n42,#0000ff,West\n";
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+ public:
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  static int shell(const std::string& command) {
-    const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+
+ protected:
+  // Runs `command` in the shell; its output is kept for the failure message.
+  int shell(const std::string& command) {
+    const std::string log = path("shell.log");
+    const int rc = std::system(("{ " + command + "; } >" + log + " 2>&1").c_str());
+    std::ifstream in(log);
+    output = "$ " + command + "\n" + std::string((std::istreambuf_iterator<char>(in)), {});
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
+  std::string output;
   std::string stelo_;
   fs::path dir_;
 };
@@ -42,6 +53,7 @@ struct Png {
   ~Png() { cairo_surface_destroy(s); }
   bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
   int width() const { return cairo_image_surface_get_width(s); }
+  int height() const { return cairo_image_surface_get_height(s); }
   std::uint32_t at(int x, int y) const {
     const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
@@ -50,36 +62,103 @@ struct Png {
 };
 
 TEST_F(SteloBinary, ExitStatuses) {
-  EXPECT_EQ(shell(stelo_ + " render --data " + path("d.csv") + " -o " + path("a.bmp")), 0);
+  EXPECT_EQ(shell(stelo_ + " render --data " + path("d.csv") + " -o " + path("a.bmp")), 0) << output;
   EXPECT_TRUE(fs::exists(path("a.bmp")));
-  EXPECT_EQ(shell(stelo_ + " render --data " + path("none.csv") + " -o " + path("b.bmp")), 1);
-  EXPECT_EQ(shell(stelo_ + " render --bogus -o " + path("b.bmp")), 2);
-  EXPECT_EQ(shell("printf '5\\n' | " + stelo_ + " render --data - -o " + path("c.png")), 0);
+  EXPECT_EQ(shell(stelo_ + " render --data " + path("none.csv") + " -o " + path("b.bmp")), 1) << output;
+  EXPECT_EQ(shell(stelo_ + " render --bogus -o " + path("b.bmp")), 2) << output;
+  EXPECT_EQ(shell("printf '5\\n' | " + stelo_ + " render --data - -o " + path("c.png")), 0) << output;
+  // Endless data stops with a usage error, well inside 512 MB of memory.
+  EXPECT_EQ(shell("ulimit -v 524288; timeout 60 " + stelo_ + " render --data /dev/zero -o " + path("z.png")), 2) << output;
+  EXPECT_EQ(shell("ulimit -v 524288; timeout 60 " + stelo_ + " render --data - -o " + path("z.png") + " </dev/zero"),
+            2)
+      << output;
+  EXPECT_FALSE(fs::exists(path("z.png")));
+  EXPECT_EQ(shell(stelo_ + " --help"), 0) << output;
+  EXPECT_EQ(shell(stelo_ + " render --help"), 0) << output;
+  EXPECT_EQ(shell(stelo_ + " --version"), 0) << output;
 }
 
-TEST_F(SteloBinary, VectorOutputMatchesTheRasterAtSampledPoints) {
-  for (const char* type : {"bar", "pie"}) {
-    const std::string base = std::string(type);
-    const std::string common = stelo_ + " render --type " + type + " --data " + path("d.csv") + " -o ";
-    ASSERT_EQ(shell(common + path(base + ".png")), 0);
-    ASSERT_EQ(shell(common + path(base + ".svg")), 0);
-    ASSERT_EQ(shell(common + path(base + ".pdf")), 0);
-    ASSERT_EQ(shell("rsvg-convert -o " + path(base + "_svg.png") + " " + path(base + ".svg")), 0);
-    ASSERT_EQ(shell("pdftoppm -png -r 96 -singlefile " + path(base + ".pdf") + " " + path(base + "_pdf")), 0);
-    const Png raster(path(base + ".png")), svg(path(base + "_svg.png")), pdf(path(base + "_pdf.png"));
-    ASSERT_TRUE(raster.ok() && svg.ok() && pdf.ok()) << type;
-    ASSERT_EQ(svg.width(), raster.width()) << type;
-    ASSERT_EQ(pdf.width(), raster.width()) << type;
-    // Inside bars, wedges and legend squares, away from any edge.
-    const std::pair<int, int> points[] = {{80, 200}, {160, 150}, {250, 60}, {190, 170}, {355, 20}, {355, 108},
-                                          {355, 196}, {460, 250}};
-    std::set<std::uint32_t> seen;
-    for (const auto& [x, y] : points) {
-      seen.insert(raster.at(x, y));
-      EXPECT_EQ(svg.at(x, y), raster.at(x, y)) << type << " svg at " << x << "," << y;
-      EXPECT_EQ(pdf.at(x, y), raster.at(x, y)) << type << " pdf at " << x << "," << y;
+// Pixels of `a` with no pixel of `b` within one pixel of their place that is
+// near their colour: rasterisers differ in antialiasing and by a pixel at
+// edges, not in what they draw where.
+int unmatchedPixels(const Png& a, const Png& b) {
+  auto close = [](std::uint32_t p, std::uint32_t q) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 64) return false;
+    return true;
+  };
+  int unmatched = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int u = x + dx, v = y + dy;
+          found = u >= 0 && v >= 0 && u < b.width() && v < b.height() && close(a.at(x, y), b.at(u, v));
+        }
+      if (!found) ++unmatched;
     }
-    EXPECT_EQ(seen.size(), 4u) << type << ": the points see red, green, blue and white";
+  return unmatched;
+}
+
+struct Dataset {
+  const char* name;
+  std::string options;
+};
+
+std::vector<Dataset> datasets(const SteloBinary& t) {
+  std::string many = " --column 40:7:#123456:last";
+  for (int k = 1; k < 40; ++k)
+    many += " --column " + std::to_string(k) + ":" + std::to_string(k * 37 % 50 + 1) + ":" +
+            std::to_string(k * 0x050A0F % 0xFFFFFF) + ":c" + std::to_string(k);
+  return {
+      {"bar", "--type bar --data " + t.path("d.csv")},
+      {"pie", "--type pie --data " + t.path("d.csv")},
+      {"pie_negative", "--type pie --column 1:5:#ff0000:five --column 2:-2:#00ff00:minus --column 3:3:#0000ff:three"},
+      {"bar_40", "--type bar" + many},
+      {"pie_40", "--type pie" + many},
+      {"pie_whole", "--type pie --no-legend --column 1:1:#808000:one --size 600x400px"},
+      {"bar_wide", "--type bar --data " + t.path("d.csv") + " --size 2600x300px"},
+  };
+}
+
+TEST_F(SteloBinary, VectorOutputRasterisesToThePicture) {
+  for (const Dataset& d : datasets(*this)) {
+    const std::string base = path(d.name);
+    const std::string command = stelo_ + " render " + d.options + " -o ";
+    ASSERT_EQ(shell(command + base + ".png"), 0) << d.name << "\n" << output;
+    ASSERT_EQ(shell(command + base + ".svg"), 0) << d.name << "\n" << output;
+    ASSERT_EQ(shell(command + base + ".pdf"), 0) << d.name << "\n" << output;
+    ASSERT_EQ(shell("rsvg-convert -o " + base + "_svg.png " + base + ".svg"), 0) << d.name << "\n" << output;
+    ASSERT_EQ(shell("pdftoppm -png -r 96 -singlefile " + base + ".pdf " + base + "_pdf"), 0)
+        << d.name << "\n" << output;
+    const Png raster(base + ".png"), svg(base + "_svg.png"), pdf(base + "_pdf.png");
+    ASSERT_TRUE(raster.ok() && svg.ok() && pdf.ok()) << d.name;
+    for (const Png* vector : {&svg, &pdf}) {
+      const char* kind = vector == &svg ? "svg" : "pdf";
+      ASSERT_EQ(vector->width(), raster.width()) << d.name << " " << kind;
+      ASSERT_EQ(vector->height(), raster.height()) << d.name << " " << kind;
+      // Both ways round: nothing missing, nothing added (a wedge or square
+      // thrown far off leaves its place empty).
+      const int limit = raster.width() * raster.height() / 1000;
+      EXPECT_LE(unmatchedPixels(raster, *vector), limit) << d.name << " " << kind;
+      EXPECT_LE(unmatchedPixels(*vector, raster), limit) << d.name << " " << kind;
+    }
+  }
+}
+
+// The vector path replays recordings of the boxes into SVG and PDF: no read
+// of uninitialised memory on the way.
+TEST_F(SteloBinary, VectorOutputIsCleanUnderValgrind) {
+  if (shell("valgrind --version") != 0) GTEST_SKIP() << "valgrind is not installed";
+  const Dataset d = datasets(*this)[4];  // a pie and a legend of 40 rows
+  for (const char* format : {"svg", "pdf"}) {
+    const std::string log = path(std::string("valgrind_") + format + ".log");
+    const int status = shell("valgrind -q --error-exitcode=99 --log-file=" + log + " " + stelo_ + " render " +
+                             d.options + " -o " + path(std::string("v.") + format));
+    std::ifstream in(log);
+    const std::string report((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(status, 0) << format << "\n" << report.substr(0, 2000);
   }
 }
 

@@ -5,12 +5,14 @@
 #include <cairo.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "apps/stelo/render.h"
+#include "chart/stelo.h"
 #include "host/picture.h"
 
 namespace {
@@ -35,9 +37,10 @@ class SteloCli : public ::testing::Test {
     std::ostringstream out, err;
     const int status = stelo_cli::run(args, in, out, err);
     errors = err.str();
+    output = out.str();
     return status;
   }
-  std::string errors;
+  std::string errors, output;
   fs::path dir_;
 };
 
@@ -170,15 +173,124 @@ TEST_F(SteloCli, ErrorsGiveStatusAndMessage) {
       {{"render", "--column", "256:1", "-o", path("x.png")}, 2, "column number"},
       {{"render", "--type", "donut", "-o", path("x.png")}, 2, "--type"},
       {{"render", "--size", "0x100", "-o", path("x.png")}, 2, "--size"},
-      {{"render", "--frobnicate", "-o", path("x.png")}, 2, "unknown option"},
+      {{"render", "--size", "150001x100", "-o", path("x.png")}, 2, "--size takes WxH in twips"},
+      {{"render", "--size", "10001x10px", "-o", path("x.png")}, 2, "--size"},
+      {{"render", "--size", "px", "-o", path("x.png")}, 2, "--size"},
+      {{"render", "--frobnicate", "-o", path("x.png")}, 2, "unknown option \"--frobnicate\""},
+      {{"render", "--frobnicate=3", "-o", path("x.png")}, 2, "unknown option \"--frobnicate\""},
+      {{"render", "-x", "-o", path("x.png")}, 2, "unknown option \"-x\""},
+      {{"render", "-o", path("x.png"), "--data"}, 2, "--data needs a value"},
+      {{"render", "--no-legend=yes", "-o", path("x.png")}, 2, "--no-legend takes no value"},
+      {{"render", "--s", "1x1", "-o", path("x.png")}, 2, "ambiguous option \"--s\""},
+      {{"render", "--siz", "0x1", "-o", path("x.png")}, 2, "--size takes WxH"},
+      {{"render", "stray", "-o", path("x.png")}, 2, "unexpected argument \"stray\""},
+      {{"render", "--data", path("d.csv"), "--data", path("d.csv"), "-o", path("x.png")}, 2, "--data given twice"},
+      {{"render", "--data", "/dev/zero", "-o", path("x.png")}, 2, "/dev/zero:1: line longer than 65536 bytes"},
       {{"render", "-o", path("x.gif")}, 2, "unknown output format"},
       {{"render"}, 2, "-o FILE is required"},
       {{"draw"}, 2, "unknown command"},
+      {{}, 2, "no command"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.args), c.status) << c.message;
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(path("x.png"))) << c.message;
+  }
+}
+
+TEST_F(SteloCli, HelpAndVersion) {
+  ASSERT_EQ(run({"--help"}), 0);
+  EXPECT_NE(output.find("stelo render"), std::string::npos) << output;
+  EXPECT_NE(output.find("stelo render --help"), std::string::npos) << output;
+  EXPECT_TRUE(errors.empty());
+  for (std::vector<std::string> args : {std::vector<std::string>{"render", "--help"}, {"render", "-o", "x.gif", "-h"},
+                                        {"help", "render"}}) {
+    ASSERT_EQ(run(args), 0) << args.back();
+    EXPECT_NE(output.find("--size WxH        the control's size in twips"), std::string::npos) << output;
+    EXPECT_NE(output.find("WxHpx"), std::string::npos) << output;
+    EXPECT_NE(output.find("--opt=VALUE"), std::string::npos) << output;
+  }
+  const chart::Version v = chart::version();
+  ASSERT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(output, "stelo " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                        std::to_string(v.revision) + "\n");
+}
+
+// getopt_long: values joined with =, options in any order, later --column
+// for the same column winning.
+TEST_F(SteloCli, OptionsTakeTheirValuesJoinedOrApart) {
+  ASSERT_EQ(run({"render", "--output=" + path("a.png"), "--type=bar", "--column=1:5:#ff0000", "--column", "1:8",
+                 "--save=" + path("s.json"), "--size=640x360px"}),
+            0)
+      << errors;
+  EXPECT_EQ(readJson(path("s.json"))["Value"], 8);
+  const host::Picture p = readPNG(path("a.png"));
+  EXPECT_EQ(p.width(), 640);
+  EXPECT_EQ(p.height(), 360);
+  EXPECT_EQ(p.pixel((540 + (640 * 15 - 2265 - 1080) / 2) / 15, 200), kRed);  // the one column
+}
+
+TEST_F(SteloCli, SizesInTwipsAndPixels) {
+  struct Case {
+    const char* size;
+    int width, height;
+  } cases[] = {{"7290x3990", 486, 266}, {"640x360px", 640, 360}, {"640X360PX", 640, 360}, {"150000x1500", 10000, 100},
+               {"10000x100px", 10000, 100}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(run({"render", "--column", "1:3:#ff0000", "--column", "2:4:#0000ff", "--size", c.size, "-o",
+                   path("s.png")}),
+              0)
+        << c.size << errors;
+    const host::Picture p = readPNG(path("s.png"));
+    EXPECT_EQ(p.width(), c.width) << c.size;
+    EXPECT_EQ(p.height(), c.height) << c.size;
+    // The second bar, the largest, stands in the middle of its column, 50
+    // twips above the bottom of the plot.
+    const int column = static_cast<int>(std::nearbyint(std::nearbyint(c.width * 15 - 2265 - 1080) / 2));
+    EXPECT_EQ(p.pixel((540 + column + column / 2) / 15, c.height - 540 / 15 - 5), kBlue) << c.size;
+  }
+}
+
+TEST_F(SteloCli, EndlessOrOversizedDataStopsWithAMessage) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"one over-long line", std::string(70000, '1'), "<stdin>:1: line longer than 65536 bytes"},
+      {"endless blank lines", std::string(17 * 1024 * 1024, '\n'), "more than 16 MiB of data"},
+      {"a label at the limit", "1,#ff0000," + std::string(65000, 'a') + "\n", ""},
+  };
+  for (const auto& c : cases) {
+    const int status = run({"render", "--data", "-", "-o", path("e.png")}, c.input);
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << c.what << errors;
+    } else {
+      EXPECT_EQ(status, 2) << c.what;
+      EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
+    }
+  }
+}
+
+TEST_F(SteloCli, NegativeValuesAreNotDrawnAndWarned) {
+  struct Case {
+    const char* type;
+    std::vector<std::string> columns;
+    std::string warning;
+  } cases[] = {
+      {"bar", {"1:5", "2:-2", "3:3"}, "stelo: warning: column 2 has a negative value, which a bar chart does not draw"},
+      {"pie", {"1:5", "2:-2", "3:-3"}, "stelo: warning: columns 2, 3 have negative values, which a pie chart"},
+      {"pie", {"1:5", "2:2"}, ""},
+      {"7", {"1:-5"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "--type", c.type, "-o", path("n.png")};
+    for (const auto& col : c.columns) args.insert(args.end(), {"--column", col});
+    ASSERT_EQ(run(args), 0) << errors;
+    if (c.warning.empty())
+      EXPECT_TRUE(errors.empty()) << errors;
+    else
+      EXPECT_NE(errors.find(c.warning), std::string::npos) << errors;
   }
 }
 
