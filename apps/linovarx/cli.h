@@ -1,7 +1,6 @@
 #pragma once
 // Pieces the sub-commands of the command-line host share: option parsing, the
-// hosted control on its raster surface, writing a file in any format, and the
-// warnings after a paint.
+// hosted control and its outputs, and the warnings after a paint.
 
 #include <optional>
 #include <ostream>
@@ -12,8 +11,7 @@
 
 #include "apps/linovarx/options.h"
 #include "barcode/core/linovarx.h"
-#include "host/cairo/cairo_surface.h"
-#include "host/container.h"
+#include "barcode/core/drawing.h"
 
 namespace linovarx_cli {
 
@@ -29,9 +27,9 @@ struct Action {
   std::string value;
 };
 
-enum class Format { BMP, PNG, SVG, PDF };
+using Format = barcode::ImageFormat;
 // By the file name's extension, in any case; nullopt for anything else.
-std::optional<Format> formatOf(const std::string& path);
+inline std::optional<Format> formatOf(const std::string& path) { return barcode::imageFormatOf(path); }
 
 struct RenderOptions {
   std::vector<Action> actions;
@@ -49,50 +47,34 @@ std::vector<OptionSpec> sharedOptions();
 // other key.
 bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o);
 
-// The control hosted in run mode on a raster surface that is sized to fit the
-// symbol before each output (write) or grows to hold it (writeNext). One Host
-// serves any number of outputs.
+// The control hosted in run mode on a raster surface of its own (the
+// library's BarcodeImage), with what the command line adds: property stores
+// and settings from option values. One Host serves any number of outputs.
 class Host {
  public:
-  Host();
-  barcode::LinovarX& control() { return control_; }
-  host::CairoSurface& surface() { return surface_; }
+  barcode::LinovarX& control() { return image_.control(); }
+  barcode::BarcodeImage& image() { return image_; }
+  host::DrawingSurface& surface() { return image_.surface(); }
 
   // Reads the control's properties from a JSON store file, as a container
   // does for a saved design.
   void load(const std::string& path);
   // Sets one property; a value that does not convert is a UsageError.
   void apply(const Action& action);
-  // Paints and writes `path`: the surface gets `size`, or by default just the
-  // size that holds everything drawn. BMP goes through saveToBMP when the
-  // name ends in ".bmp"; SVG and PDF repeat the very same drawing on a vector
-  // target. Raises the run-time error of the failure.
+  // Paints and writes `path`: the picture gets `size`, or by default the
+  // control's natural size (BarcodeImage::write). Raises the run-time error
+  // of the failure.
   void write(const std::string& path, Format format, std::optional<std::pair<int, int>> size = {});
-  // The same file as write, for one output of many in a row: BMP and PNG
-  // take the top left part of a surface that only grows, so the paint that
-  // settles the control is already the picture and is not repeated, and a
-  // ".bmp" name is written directly, with the bytes and error numbers of
-  // saveToBMP. SVG and PDF go through write.
+  // The same file as write, for one output of many in a row
+  // (BarcodeImage::writeNext).
   void writeNext(const std::string& path, Format format, std::optional<std::pair<int, int>> size = {});
-  // Paints to the steady state (EAN/UPC encoders complete `barcode` with its
-  // check digit on the first paint, so the next one is the lasting picture)
-  // without writing anything.
-  void settle();
+  // Paints to the steady state without writing anything.
+  void settle() { image_.settle(); }
   // Writes the control's properties to a JSON store file, atomically.
   void save(const std::string& path);
 
  private:
-  // The size that holds everything the last paint drew.
-  std::pair<int, int> fittedSize() const;
-  // settle() for writeNext: when the previous output's first paint completed
-  // `barcode`, this one's is expected to as well, and as its picture would be
-  // thrown away it is painted measuring only.
-  void settleNext();
-
-  host::CairoSurface surface_;
-  host::RunModeContainer container_;
-  barcode::LinovarX control_;
-  bool firstPaintCompletes_ = false;  // seen on the previous writeNext
+  barcode::BarcodeImage image_;
 };
 
 // Prints what the last paint could not do (characters of `barcode` the

@@ -5,7 +5,7 @@
 #include "apps/linovarx/cli.h"
 #include "apps/linovarx/version.h"
 #include "barcode/core/linovarx.h"
-#include "barcode/upcean/upcean.h"
+#include "barcode/core/warnings.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -34,15 +34,7 @@ RenderOptions parseRender(const std::vector<std::string>& args) {
 }  // namespace
 
 void printWarnings(const barcode::LinovarX& control, std::ostream& err, const std::string& prefix) {
-  const barcode::State& s = control.state();
-  if (s.skippedCharacters > 0) {
-    const std::u16string_view type = barcode::barTypeName(s.barType);
-    err << "linovarx: " << prefix << "warning: " << s.skippedCharacters << " character"
-        << (s.skippedCharacters == 1 ? "" : "s") << " of \"" << common::toUtf8(s.barcode) << "\" cannot be encoded in "
-        << (type.empty() ? std::string("this symbology") : common::toUtf8(type)) << " and "
-        << (s.skippedCharacters == 1 ? "was" : "were") << " left out\n";
-  }
-  for (const std::string& w : barcode::upceanWarnings(control)) err << "linovarx: " << prefix << "warning: " << w << "\n";
+  for (const std::string& w : barcode::paintWarnings(control)) err << "linovarx: " << prefix << "warning: " << w << "\n";
 }
 
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

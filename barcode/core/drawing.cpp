@@ -1,0 +1,283 @@
+#include "barcode/core/drawing.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+
+#include "barcode/core/warnings.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "host/cairo/cairo_surface.h"
+#include "host/cairo/vector_file.h"
+#include "host/container.h"
+
+namespace barcode {
+
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool endsWithBmp(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0; }
+
+// The properties of `from` on `to`, which draws on its own surface: the state
+// record, and the font and colours the surface holds for the control.
+void copyProperties(const LinovarX& from, LinovarX& to, host::CairoSurface& surface) {
+  to.state() = from.state();
+  auto& source = const_cast<LinovarX&>(from).surface();  // read only: colours and font
+  surface.setBackColour(static_cast<host::Colour>(from.state().barBackColor));
+  surface.setForeColour(source.foreColour());
+  surface.setFont(source.font());
+}
+
+// A raster picture's file bytes, as its writer writes them: written to a
+// private temporary folder and read back, so the bytes are those of the file
+// writers whatever encoding they choose.
+std::vector<std::uint8_t> rasterBytes(const host::Picture& picture, ImageFormat format) {
+  std::string folder = (std::filesystem::temp_directory_path() / "linovarx.XXXXXX").string();
+  if (!::mkdtemp(folder.data())) common::raiseFromErrno(errno, "temporary folder");
+  const std::string file = folder + (format == ImageFormat::PNG ? "/picture.png" : "/picture.bmp");
+  std::vector<std::uint8_t> bytes;
+  try {
+    if (format == ImageFormat::PNG)
+      picture.writePNG(file);
+    else
+      picture.writeBMP(file);
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) common::raise(common::kDeviceIO, "Device I/O error: reading " + file);
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    throw;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
+  if (equalIgnoringCase(name, "bmp")) return ImageFormat::BMP;
+  if (equalIgnoringCase(name, "png")) return ImageFormat::PNG;
+  if (equalIgnoringCase(name, "svg")) return ImageFormat::SVG;
+  if (equalIgnoringCase(name, "pdf")) return ImageFormat::PDF;
+  return std::nullopt;
+}
+
+std::optional<ImageFormat> imageFormatOf(std::string_view fileName) {
+  const auto dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || fileName.find('/', dot) != std::string_view::npos) return std::nullopt;
+  return imageFormatNamed(fileName.substr(dot + 1));
+}
+
+struct BarcodeImage::Impl {
+  Impl() : surface(1, 1), control(surface, container) {}
+
+  // The size that holds everything the last paint drew, with a right margin
+  // of barleftMargin and a bottom margin of bartopMargin. Measured after
+  // settle(), it is the steady state.
+  ImageSize fittedSize() const {
+    const auto& s = control.state();
+    const int right = std::max(surface.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
+    const int w = right + 1 + std::max<int>(s.barleftMargin, 0);
+    const int h = surface.inkBottom() + 1 + std::max<int>(s.bartopMargin, 0);
+    return {std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)};
+  }
+
+  void settle() {
+    // A paint changes nothing that the next paint reads unless the encoder
+    // completed `barcode`; only then is a second paint needed.
+    const std::u16string before = control.barcode();
+    control.paintBarcode();
+    if (control.barcode() != before) control.paintBarcode();
+  }
+
+  // settle() for writeNext: when the previous output's first paint completed
+  // `barcode`, this one's is expected to as well, and as its picture would be
+  // thrown away it is painted measuring only. Whatever is predicted, the last
+  // paint here is a real one of the steady state, so only the time taken
+  // depends on the guess.
+  void settleNext() {
+    const std::u16string before = control.barcode();
+    const bool measureFirst = firstPaintCompletes;
+    surface.setMeasuring(measureFirst);
+    try {
+      control.paintBarcode();
+    } catch (...) {
+      surface.setMeasuring(false);
+      throw;
+    }
+    surface.setMeasuring(false);
+    firstPaintCompletes = control.barcode() != before;
+    if (firstPaintCompletes || measureFirst) control.paintBarcode();
+  }
+
+  // Settles, sizes the surface and paints the picture on it.
+  ImageSize paintAt(std::optional<ImageSize> size) {
+    settle();
+    const ImageSize s = size ? *size : fittedSize();
+    surface.resize(s.width, s.height);
+    control.paintBarcode();
+    return s;
+  }
+
+  // Draws the control's current state once more on a vector target: a
+  // second control on an SVG or PDF surface, given the same state, font and
+  // colours, makes the same drawing calls as the raster paint.
+  void vector(ImageFormat format, ImageSize size, const std::function<void(const host::VectorFile&)>& done) {
+    host::VectorFile file(format == ImageFormat::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, size.width,
+                          size.height);
+    {
+      host::CairoSurface target(file.takeTarget(), size.width, size.height);
+      host::RunModeContainer runMode;
+      LinovarX copy(target, runMode);
+      copyProperties(control, copy, target);
+      copy.paintBarcode();
+      target.finish();
+    }
+    done(file);
+  }
+
+  host::CairoSurface surface;
+  host::RunModeContainer container;
+  LinovarX control;
+  bool firstPaintCompletes = false;  // seen on the previous writeNext
+};
+
+BarcodeImage::BarcodeImage() : impl_(std::make_unique<Impl>()) {}
+
+BarcodeImage::BarcodeImage(const LinovarX& control) : impl_(std::make_unique<Impl>()) {
+  copyProperties(control, impl_->control, impl_->surface);
+}
+
+BarcodeImage::~BarcodeImage() = default;
+
+LinovarX& BarcodeImage::control() { return impl_->control; }
+const LinovarX& BarcodeImage::control() const { return impl_->control; }
+host::DrawingSurface& BarcodeImage::surface() { return impl_->surface; }
+
+void BarcodeImage::settle() { impl_->settle(); }
+
+ImageSize BarcodeImage::naturalSize() {
+  impl_->settle();
+  return impl_->fittedSize();
+}
+
+void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> format, std::optional<ImageSize> size) {
+  if (!format) format = imageFormatOf(path);
+  if (!format) common::raise(common::kInvalidArgument, "Invalid procedure call or argument: " + path + " is no .bmp, .png, .svg or .pdf file");
+  Impl& d = *impl_;
+  switch (*format) {
+    case ImageFormat::BMP:
+      if (endsWithBmp(path)) {
+        d.settle();
+        const ImageSize s = size ? *size : d.fittedSize();
+        d.surface.resize(s.width, s.height);
+        const int n = d.control.saveToBMP(common::toUtf16(path.substr(0, path.size() - 4)));
+        if (n != 0) {
+          d.surface.setPersistentImage(false);  // a failed save leaves it on; the next output starts clean
+          common::raise(n);
+        }
+        return;
+      }
+      d.paintAt(size);
+      d.surface.image().writeBMP(path);
+      return;
+    case ImageFormat::PNG:
+      d.paintAt(size);
+      d.surface.image().writePNG(path);
+      return;
+    case ImageFormat::SVG:
+    case ImageFormat::PDF: {
+      d.settle();
+      const ImageSize s = size ? *size : d.fittedSize();
+      d.surface.resize(s.width, s.height);
+      d.vector(*format, s, [&](const host::VectorFile& file) { file.save(path); });
+      return;
+    }
+  }
+}
+
+std::vector<std::uint8_t> BarcodeImage::bytes(ImageFormat format, std::optional<ImageSize> size) {
+  Impl& d = *impl_;
+  if (format == ImageFormat::BMP || format == ImageFormat::PNG) {
+    d.paintAt(size);
+    return rasterBytes(d.surface.image(), format);
+  }
+  d.settle();
+  const ImageSize s = size ? *size : d.fittedSize();
+  d.surface.resize(s.width, s.height);
+  std::vector<std::uint8_t> out;
+  d.vector(format, s, [&](const host::VectorFile& file) { out.assign(file.bytes().begin(), file.bytes().end()); });
+  return out;
+}
+
+host::Picture BarcodeImage::pixels(std::optional<ImageSize> size) {
+  impl_->paintAt(size);
+  return impl_->surface.image();
+}
+
+void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
+  if (format == ImageFormat::SVG || format == ImageFormat::PDF) return write(path, format, size);
+  Impl& d = *impl_;
+  d.settleNext();
+  const ImageSize want = size ? *size : d.fittedSize();
+  const int w = want.width, h = want.height;
+  // What a paint draws does not depend on the surface's size, which only
+  // clips: the top left w x h pixels of a larger surface are the pixels of a
+  // surface of w x h. So the surface keeps its size while the picture fits,
+  // and grows (with a repaint) when it does not; one far larger than the
+  // picture is cut back to it, so a single big line does not make every
+  // later clear slow.
+  int sw = d.surface.pixelWidth(), sh = d.surface.pixelHeight();
+  auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
+  if (sw < w || sh < h || oversized()) {
+    sw = std::max(sw, w);
+    sh = std::max(sh, h);
+    if (oversized()) sw = w, sh = h;
+    d.surface.resize(sw, sh);
+    d.control.paintBarcode();
+  }
+  if (format == ImageFormat::PNG) return d.surface.image(w, h).writePNG(path);
+  if (!endsWithBmp(path)) return host::writeBMP(path, d.surface.pixelRows(w, h));
+  // saveToBMP reports a failure by its number alone, out of memory included.
+  try {
+    host::writeBMP(path, d.surface.pixelRows(w, h));
+  } catch (const common::RuntimeError& e) {
+    common::raise(e.number() != 0 ? e.number() : common::kInvalidArgument);
+  } catch (const std::bad_alloc&) {
+    common::raise(common::kOutOfMemory);
+  }
+}
+
+std::vector<std::string> BarcodeImage::warnings() const { return paintWarnings(impl_->control); }
+
+void drawToFile(const LinovarX& control, const std::string& path, std::optional<ImageSize> size) {
+  BarcodeImage image(control);
+  image.write(path, {}, size);
+}
+
+std::vector<std::uint8_t> drawToBytes(const LinovarX& control, ImageFormat format, std::optional<ImageSize> size) {
+  BarcodeImage image(control);
+  return image.bytes(format, size);
+}
+
+host::Picture drawToPixels(const LinovarX& control, std::optional<ImageSize> size) {
+  BarcodeImage image(control);
+  return image.pixels(size);
+}
+
+}  // namespace barcode
