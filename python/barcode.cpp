@@ -241,15 +241,16 @@ just large enough for the symbol, its add-on and text with the margins.)");
       "What the last render, save or image could not draw as asked (also issued as BarcodeWarning).");
   cls.def(
       "load",
-      [](PyBarcode& b, py::object path) {
+      [](PyBarcode& b, py::object path, std::optional<std::string> name) {
         const std::string p = pathFrom(path);
         py::gil_scoped_release release;
         std::lock_guard guard(b.lock);
-        host::JsonStore store = host::JsonStore::load(p);
+        host::JsonStore store = storeToRead(p, name, "LinovarX");
         b.engine.control().readProperties(store);
       },
-      py::arg("path"),
-      "Reads the properties from a JSON property store file, as a container does for a saved design.");
+      py::arg("path"), py::arg("name") = py::none(),
+      "Reads the properties from a JSON property store file, as a container does for a saved design; from a "
+      "design file, the LinovarX control `name` or the first one.");
   cls.def(
       "store",
       [](PyBarcode& b, py::object path) {

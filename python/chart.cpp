@@ -201,14 +201,16 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       "The whole control as a numpy array of shape (height, width, 3), dtype uint8, RGB.");
   cls.def(
       "load",
-      [](PyChart& c, py::object path) {
+      [](PyChart& c, py::object path, std::optional<std::string> name) {
         const std::string p = pathFrom(path);
         py::gil_scoped_release release;
         std::lock_guard guard(c.lock);
-        host::JsonStore store = host::JsonStore::load(p);
+        host::JsonStore store = storeToRead(p, name, "Stelo");
         c.engine.control().readProperties(store);
       },
-      py::arg("path"), "Reads the seven stored properties from a JSON property store file.");
+      py::arg("path"), py::arg("name") = py::none(), 
+      "Reads the stored properties from a JSON property store file; from a design file, the Stelo control `name` "
+      "or the first one.");
   cls.def(
       "store",
       [](PyChart& c, py::object path) {

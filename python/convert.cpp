@@ -182,6 +182,16 @@ py::object rgbArray(std::vector<std::uint8_t>&& bytes, int width, int height) {
   return py::array_t<std::uint8_t>({py::ssize_t(height), py::ssize_t(width), py::ssize_t(3)}, owned->data(), owner);
 }
 
+host::JsonStore storeToRead(const std::string& path, const std::optional<std::string>& name, const std::string& controlClass) {
+  host::JsonStore store = host::JsonStore::load(path);
+  if (!name && store.keys() != std::vector<std::string>{"controls"}) return store;
+  const host::DesignFile design = host::DesignFile::load(path);
+  for (const auto& c : design.controls())
+    if (c.controlClass == controlClass && (!name || c.name == *name)) return c.store;
+  common::raise(host::kInvalidFileFormat, path + ": no " + controlClass + " control" +
+                                              (name ? " named \"" + *name + "\"" : std::string()) + " in the design");
+}
+
 std::string pathFrom(py::handle path) {
   const py::object p = py::module_::import("os").attr("fspath")(path);
   if (!py::isinstance<py::str>(p)) throw py::type_error("the path must be a str or os.PathLike of str");

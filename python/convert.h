@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "common/error.h"
 #include "common/variant.h"
 #include "host/dispatch.h"
+#include "host/json_store.h"
 
 namespace pylvx {
 
@@ -71,6 +73,11 @@ void warn(const std::vector<std::string>& texts);
 std::vector<std::uint8_t> rgbBytes(int width, int height, const std::uint32_t* data, std::size_t stride);
 // A numpy array (height, width, 3) of uint8 that owns `bytes` without a copy.
 py::object rgbArray(std::vector<std::uint8_t>&& bytes, int width, int height);
+
+// The property store to read for a control of `controlClass`: the file
+// itself when it is one control's store; from a design file (one store per
+// control), the control `name`, or the first of that class.
+host::JsonStore storeToRead(const std::string& path, const std::optional<std::string>& name, const std::string& controlClass);
 
 // A path from str or os.PathLike, as UTF-8.
 std::string pathFrom(py::handle path);

@@ -3,6 +3,7 @@ properties convert as the control's interface says, failures raise
 linovarx.Error, and its files are the command line's files."""
 
 import ast
+import json
 import pathlib
 import re
 import warnings
@@ -205,6 +206,20 @@ def test_store_and_load_round_trip_with_the_command_line(tmp_path, cli):
     c = linovarx.Barcode()
     c.load(tmp_path / "store.json")
     assert c.state() == b.state()
+    # a design file holds one store per control: the first barcode, or one by name
+    store = json.loads((tmp_path / "store.json").read_text())
+    design = {"controls": {"Chart1": {"class": "Stelo", "properties": {}},
+                           "Label1": {"class": "LinovarX", "properties": store},
+                           "Label2": {"class": "LinovarX", "properties": {**store, "barCode": "12345670"}}}}
+    (tmp_path / "design.json").write_text(json.dumps(design))
+    c = linovarx.Barcode()
+    c.load(tmp_path / "design.json")
+    assert c.text == "9638507"
+    c.load(tmp_path / "design.json", name="Label2")
+    assert c.text == "12345670"
+    with pytest.raises(linovarx.Error) as e:
+        c.load(tmp_path / "design.json", name="Chart1")
+    assert e.value.number == 321 and "no LinovarX control named" in e.value.description
     (tmp_path / "bad.json").write_text("{ not json")
     with pytest.raises(linovarx.Error) as e:
         c.load(tmp_path / "bad.json")
