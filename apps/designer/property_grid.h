@@ -43,6 +43,7 @@ class PropertyGrid : public QTableWidget {
   // in an enumeration or boolean row. False when there is no such row or the
   // control refused the value.
   bool edit(const QString& property, const QString& text);
+  using QTableWidget::edit;  // the view's own, which opens a cell's editor
   // The text a row shows; empty for an unknown row.
   QString value(const QString& property) const;
   QStringList propertyNames() const;
