@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "barcode/core/dispatch.h"
-#include "barcode/upcean/upcean.h"
+#include "barcode/core/warnings.h"
 #include "chart/dispatch.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -87,20 +87,8 @@ class BarcodeControl final : public HostedControl {
   }
 
   QStringList warnings() const override {
-    const auto& c = w_.control();
-    const barcode::State& s = c.state();
     QStringList out;
-    if (s.skippedCharacters > 0) {
-      const std::u16string_view type = barcode::barTypeName(s.barType);
-      const bool one = s.skippedCharacters == 1;
-      out << QStringLiteral("%1 character%2 of \"%3\" cannot be encoded in %4 and %5 left out")
-                 .arg(s.skippedCharacters)
-                 .arg(one ? "" : "s")
-                 .arg(fromU16(s.barcode))
-                 .arg(type.empty() ? QStringLiteral("this symbology") : fromU16(std::u16string(type)))
-                 .arg(one ? "was" : "were");
-    }
-    for (const std::string& w : barcode::upceanWarnings(c)) out << QString::fromStdString(w);
+    for (const std::string& w : barcode::paintWarnings(w_.control())) out << QString::fromStdString(w);
     return out;
   }
 
