@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "console/webdriver_reply.h"
 
 namespace korvane {
 
@@ -33,11 +34,6 @@ struct CommandFailed {
   std::string error;
   std::string message;
 };
-
-std::string firstLine(const std::string& text) {
-  const auto end = text.find('\n');
-  return end == std::string::npos ? text : text.substr(0, end);
-}
 
 size_t collect(char* data, size_t size, size_t count, void* out) {
   static_cast<std::string*>(out)->append(data, size * count);
@@ -108,23 +104,9 @@ struct WebDriverBrowser::Impl {
     if (rc != CURLE_OK)
       common::raise(kAutomationError, std::string("Automation error: the WebDriver server does not answer (") +
                                           curl_easy_strerror(rc) + ")");
-    json parsed = json::parse(reply, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-      common::raise(kAutomationError, "Automation error: the WebDriver server sent a reply that is not JSON (HTTP " +
-                                          std::to_string(status) + ")");
-    json value = parsed.value("value", json());
-    if (status >= 400 || (value.is_object() && value.contains("error"))) {
-      CommandFailed f;
-      if (value.is_object()) {
-        f.error = value.value("error", std::string("unknown error"));
-        f.message = firstLine(value.value("message", std::string()));
-      } else {
-        f.error = "unknown error";
-      }
-      if (f.message.empty()) f.message = f.error + " (HTTP " + std::to_string(status) + ")";
-      throw f;
-    }
-    return value;
+    WebDriverReply r = readWebDriverReply(status, reply);
+    if (r.failed) throw CommandFailed{std::move(r.error), std::move(r.message)};
+    return std::move(r.value);
   }
 
   void startDriver() {
@@ -151,7 +133,7 @@ struct WebDriverBrowser::Impl {
       }
       try {
         const json status = call("GET", "/status", nullptr, 2);
-        if (status.is_object() && status.value("ready", false)) return;
+        if (driverReadyIn(status)) return;
       } catch (const CommandFailed&) {
       } catch (const common::RuntimeError&) {
         // Not listening yet.
@@ -176,7 +158,7 @@ struct WebDriverBrowser::Impl {
             {"timeouts", {{"pageLoad", kPageLoadMs}, {"script", kPageLoadMs}}}}}}}};
     try {
       const json value = call("POST", "/session", &body, kLoadTimeoutS);
-      session = value.value("sessionId", std::string());
+      session = sessionIdOf(value);
     } catch (const CommandFailed& f) {
       common::raise(kCannotCreateObject,
                     "The browser " + browserPath.toStdString() + " could not be started: " + f.message);
@@ -281,11 +263,7 @@ void WebDriverBrowser::navigate(const QString& url) {
 }
 
 int WebDriverBrowser::readyState() {
-  const json value = impl_->script("return document.readyState");
-  const std::string state = value.is_string() ? value.get<std::string>() : std::string();
-  if (state == "complete") return 4;
-  if (state == "interactive") return 3;
-  return 1;
+  return readyStateOf(impl_->script("return document.readyState"));
 }
 
 void WebDriverBrowser::refresh() { impl_->load("/refresh", json::object(), "the page cannot be reloaded"); }

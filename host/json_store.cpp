@@ -13,6 +13,7 @@
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/json_parse.h"
 #include "common/text.h"
 
 namespace host {
@@ -134,114 +135,16 @@ std::string positionOf(std::string_view text, std::size_t at) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// The 1-based offset of the bracket that opens nesting level `level` in JSON
-// text that is valid up to there (brackets inside strings do not count).
-std::size_t offsetOfLevel(std::string_view text, std::size_t level) {
-  std::size_t depth = 0;
-  bool inString = false, escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth == level) return i + 1;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return text.size() + 1;
-}
-
-// Builds the tree as the library's own parser does, but refuses nesting
-// deeper than kMaxNesting before it is built (a deep tree would overflow the
-// stack when copied, printed or compared, all of which recurse), and keeps a
-// failure's position and reason instead of throwing: a number too large for
-// a double is the library's out_of_range, not a parse_error, and escaped as
-// an uncaught exception before.
-class BoundedParser {
- public:
-  using number_integer_t = Json::number_integer_t;
-  using number_unsigned_t = Json::number_unsigned_t;
-  using number_float_t = Json::number_float_t;
-  using string_t = Json::string_t;
-  using binary_t = Json::binary_t;
-
-  explicit BoundedParser(Json& root) : dom_(root, false) {}
-
-  bool null() { return dom_.null(); }
-  bool boolean(bool v) { return dom_.boolean(v); }
-  bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-  bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(number_float_t v, const string_t& s) { return dom_.number_float(v, s); }
-  bool string(string_t& v) { return dom_.string(v); }
-  bool binary(binary_t& v) { return dom_.binary(v); }
-  bool key(string_t& v) { return dom_.key(v); }
-  bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
-  bool end_object() { return leave() && dom_.end_object(); }
-  bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
-  bool end_array() { return leave() && dom_.end_array(); }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
-    failed_ = true;
-    at_ = position;
-    // The library's text reads "[json.exception.K.N] parse error at line L,
-    // column C: REASON"; its own position is lost when it looks past the end
-    // of a line, so only the reason is kept.
-    reason_ = e.what();
-    if (reason_.rfind("[json.exception.", 0) == 0)
-      if (const auto close = reason_.find("] "); close != std::string::npos) reason_.erase(0, close + 2);
-    if (const auto where = reason_.find("at line "); where != std::string::npos)
-      if (const auto colon = reason_.find(": ", where); colon != std::string::npos) reason_.erase(0, colon + 2);
-    return false;
-  }
-
-  bool tooDeep() const { return tooDeep_; }
-  bool failed() const { return failed_; }
-  std::size_t at() const { return at_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  bool enter() {
-    if (++depth_ <= kMaxNesting) return true;
-    tooDeep_ = true;
-    return false;
-  }
-  bool leave() {
-    --depth_;
-    return true;
-  }
-
-  nlohmann::detail::json_sax_dom_parser<Json> dom_;
-  std::size_t depth_ = 0;
-  bool tooDeep_ = false;
-  bool failed_ = false;
-  std::size_t at_ = 0;
-  std::string reason_;
-};
-
 Json parseText(std::string_view text, std::string_view source) {
-  Json root;
-  BoundedParser parser(root);
-  bool ok = false;
+  common::JsonParse<Json> parsed;
   try {
-    ok = Json::sax_parse(text.begin(), text.end(), &parser);
+    parsed = common::parseJson<Json>(text, kMaxNesting);
   } catch (const std::bad_alloc&) {
     common::raise(common::kOutOfMemory);
-  } catch (const Json::exception& e) {
-    invalidFormat(source, std::string("not valid JSON (") + e.what() + ")");
   }
-  if (parser.tooDeep())
-    invalidFormat(source, positionOf(text, offsetOfLevel(text, kMaxNesting + 1)) + ": nested deeper than " +
-                              std::to_string(kMaxNesting) + " levels");
-  if (!ok || parser.failed())
-    invalidFormat(source, positionOf(text, parser.at()) + ": not valid JSON (" + parser.reason() + ")");
-  return root;
+  if (parsed.tooDeep) invalidFormat(source, positionOf(text, parsed.at) + ": " + parsed.reason);
+  if (!parsed.ok) invalidFormat(source, positionOf(text, parsed.at) + ": not valid JSON (" + parsed.reason + ")");
+  return std::move(parsed.value);
 }
 
 std::string readFile(const std::string& path) {
