@@ -117,6 +117,10 @@ BaseKORV::BaseKORV(Ui& ui, Settings& settings, ErrorState& errors, QWidget* pare
       errors_(errors) {
   setObjectName(QStringLiteral("BaseKORV"));
   build();
+  // The account is there from the start: a window manager may never activate
+  // the window (or not before the first click), and a click must not find
+  // an empty server name.
+  readFtpAccount();
   // Key preview: the window sees every key before its controls do.
   qApp->installEventFilter(this);
 }
@@ -232,6 +236,10 @@ void BaseKORV::loadFtpAccount() {
     ui_.messageBox(*refusal, kProgramTitle, Icon::warning);
     ui_.endProgram(1);
   }
+  readFtpAccount();
+}
+
+void BaseKORV::readFtpAccount() {
   ftp_.server = settings_.text("ftp/server");
   ftp_.user = settings_.text("ftp/user");
   ftp_.password = settings_.password("ftp");

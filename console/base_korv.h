@@ -4,8 +4,8 @@
 // organisation's name and addresses, the banner, the close button and the
 // service buttons (hidden unless window/show_service_buttons is true). Every
 // key is swallowed before it reaches a control; Ctrl+Shift+S and Ctrl+P are
-// answered with "Tasto NON concesso!". Each activation loads the FTP account
-// from the settings.
+// answered with "Tasto NON concesso!". The FTP account is read from the
+// settings when the window is made and again on each activation.
 
 #include <QPointer>
 #include <QRect>
@@ -61,7 +61,8 @@ class BaseKORV : public QWidget {
 
   const FtpAccount& ftpAccount() const { return ftp_; }
 
-  // Loads the FTP account from the settings; runs on every activation.
+  // Reads the settings file again and loads the FTP account from it; runs on
+  // every activation. A file refused now ends the program after its box.
   void loadFtpAccount();
 
   // A child object of the window made for a service, created on first use
@@ -98,6 +99,8 @@ class BaseKORV : public QWidget {
 
  private:
   void build();
+  // The FTP account from the settings as they were last read.
+  void readFtpAccount();
   void connectService(QPushButton* button);
   // Key down: records the flags and refuses the two combinations.
   void keyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -192,17 +192,21 @@ TEST_F(Window, CannotBeClosedOtherwise) {
   EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(Window, ActivationLoadsTheFtpAccount) {
-  BaseKORV& w = open("[ftp]\nserver=ftp.example.org\nuser=tester\n");
+// The account is there before any activation (a window manager may never
+// activate the window), and each activation reads the file again.
+TEST_F(Window, CreationAndActivationLoadTheFtpAccount) {
   ::setenv("KORVANE_FTP_PASSWORD", "pw-from-env", 1);
-  EXPECT_EQ(w.ftpAccount().server, "");
-  w.show();
-  QApplication::setActiveWindow(&w);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  BaseKORV& w = open("[ftp]\nserver=ftp.example.org\nuser=tester\n");
   EXPECT_EQ(w.ftpAccount().server, "ftp.example.org");
   EXPECT_EQ(w.ftpAccount().user, "tester");
   EXPECT_EQ(w.ftpAccount().password, "pw-from-env");
 
+  std::ofstream(path_) << "[ftp]\nserver=ftp2.example.org\nuser=altro\n";
+  w.show();
+  QApplication::setActiveWindow(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(w.ftpAccount().server, "ftp2.example.org");
+  EXPECT_EQ(w.ftpAccount().user, "altro");
 }
 
 // An edit made while the console runs is seen on the next activation; a file

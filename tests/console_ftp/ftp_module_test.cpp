@@ -101,6 +101,8 @@ class FtpModule : public ::testing::Test {
   ErrorState errors_;
 };
 
+// The window is never shown nor activated: the account it loaded when it was
+// made is enough for the buttons.
 TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
   startServer();
   writeFile(downloads() / "DOWN_Prova.PDF", "an older file in the way");
@@ -117,7 +119,6 @@ TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
   app();
   Settings settings(ini.string());
   BaseKORV window(ui_, settings, errors_);
-  window.loadFtpAccount();
   ServiceContext context{ui_, settings, window, errors_};
   for (const char* button : {"TastoProva1DownloadFile", "TastoProva1UploadFile"}) {
     SCOPED_TRACE(button);
