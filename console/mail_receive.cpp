@@ -46,16 +46,19 @@ std::string where(const Endpoint& e) {
 }
 
 // Keeps the window's events turning until `done` holds. The events of the
-// socket run inside processEvents(); the loop gives up when the time limit
-// passes or the connection is lost, so a silent or vanished server never
-// leaves the operation waiting for ever.
+// socket run inside processEvents(); the loop gives up when the server has
+// sent nothing for the time limit or the connection is lost, so a silent or
+// vanished server never leaves the operation waiting for ever, while a long
+// message that keeps arriving is read to its end.
 template <class Done>
-void waitUntil(ServiceContext& c, SocketControl& socket, const Endpoint& e, Done done) {
+void waitUntil(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e, Done done) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
+    d.RispostaArrivata = 0;
     c.ui.processEvents();
     if (done()) return;
+    if (d.RispostaArrivata != 0) clock.restart();
     const int state = socket.state();
     if (state == SocketControl::kError)
       throw DialogueStopped{"ERRORE: Connessione al Server di Posta " + where(e) +
@@ -69,13 +72,36 @@ void waitUntil(ServiceContext& c, SocketControl& socket, const Endpoint& e, Done
   }
 }
 
-// InviaComando: sends Comando as one CR LF line and waits for the next
-// arrival. The flag is cleared after the send; nothing is lost, because
-// arrivals run only inside the wait.
-void inviaComando(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e) {
+// Waits for the next whole reply and makes it Risposta.
+void awaitReply(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e, bool multiLine) {
+  waitUntil(c, d, socket, e, [&] {
+    std::optional<QByteArray> reply = d.received.next(multiLine);
+    if (!reply) return false;
+    d.Risposta = QString::fromUtf8(*reply);
+    return true;
+  });
+}
+
+// A reply that refuses the command ends the retrieval: the warning names the
+// server, the command (never its argument after PASS) and the reply text.
+void refuseOnError(const MailDialogue& d, const Endpoint& e, const QString& command) {
+  if (!d.Risposta.startsWith(QLatin1String("-ERR"))) return;
+  std::string reply = d.Risposta.trimmed().toStdString();
+  if (!e.password.empty())  // a server may echo what it was sent
+    for (auto at = reply.find(e.password); at != std::string::npos; at = reply.find(e.password, at))
+      reply.replace(at, e.password.size(), "********");
+  throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) + " ha RIFIUTATO il comando " +
+                        command.toStdString() + ": " + reply};
+}
+
+// InviaComando: sends Comando as one CR LF line and waits for its whole reply
+// (for RETR, the message to its terminating line) before anything else is
+// sent, so no piece of one reply is ever taken for the next one's.
+void inviaComando(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e,
+                  bool multiLine = false) {
   socket.sendData(d.Comando + QStringLiteral("\r\n"));
   d.RispostaArrivata = 0;
-  waitUntil(c, socket, e, [&] { return d.RispostaArrivata != 0; });
+  awaitReply(c, d, socket, e, multiLine);
 }
 
 void wireEvents(MailDialogue& d, SocketControl& socket) {
@@ -112,33 +138,40 @@ void dialogue(ServiceContext& c, MailDialogue& d, SocketControl& socket, const E
   socket.setProtocol(SocketControl::kTcp);
   d.Connessa = 0;
   d.RispostaArrivata = 0;
+  d.received.clear();
   socket.connect();
 
   // 4: wait for the connect event, and for the server's greeting too, so the
   // greeting is not taken for the reply to USER (which would shift every
   // later reply by one command and make STAT read the PASS reply).
-  waitUntil(c, socket, e, [&] { return d.Connessa != 0 && d.RispostaArrivata != 0; });
+  waitUntil(c, d, socket, e, [&] { return d.Connessa != 0; });
+  awaitReply(c, d, socket, e, false);
+  refuseOnError(d, e, QStringLiteral("di connessione"));
 
   // 5-7: log on and ask for the mailbox's size, each followed by a pause in
-  // which no event is processed.
+  // which no event is processed. A refusal ends the retrieval here.
   d.Comando = QStringLiteral("USER ") + QString::fromStdString(e.user);
   inviaComando(c, d, socket, e);
+  refuseOnError(d, e, QStringLiteral("USER"));
   c.ui.pause(kPauseMs);
   d.Comando = QStringLiteral("PASS ") + QString::fromStdString(e.password);
   inviaComando(c, d, socket, e);
+  refuseOnError(d, e, QStringLiteral("PASS"));
   c.ui.pause(kPauseMs);
   d.Comando = QStringLiteral("STAT");
   inviaComando(c, d, socket, e);
+  refuseOnError(d, e, QStringLiteral("STAT"));
   c.ui.pause(kPauseMs);
 
-  // 8: the count; an error reply counts 0, a reply without a blank raises 5.
+  // 8: the count; a reply without a blank raises 5.
   const std::int16_t count = messageCountFromStat(d.Risposta);
 
-  // 9-10: each RETR reply replaces the text of TestoPonte.
+  // 9-10: each RETR reply, read to its end, replaces the text of TestoPonte.
   c.window.setTestoPonteText(QString());
   for (int i = 1; i <= count; ++i) {
     d.Comando = QStringLiteral("RETR ") + QString::number(i);
-    inviaComando(c, d, socket, e);
+    inviaComando(c, d, socket, e, true);
+    refuseOnError(d, e, d.Comando);
     c.window.setTestoPonteText(d.Risposta);
   }
 
@@ -215,8 +248,59 @@ void mailConnectEvent(MailDialogue& state) { state.Connessa = 1; }
 
 void mailDataArrivalEvent(MailDialogue& state, SocketControl& socket) {
   if (socket.state() != SocketControl::kConnected) return;
-  state.Risposta = socket.getData();
+  state.received.append(socket.getBytes());
   state.RispostaArrivata = 1;
+}
+
+void Pop3Replies::clear() {
+  pending_.clear();
+  scanned_ = 0;
+}
+
+std::optional<QByteArray> Pop3Replies::next(bool multiLine) {
+  const qsizetype statusEnd = pending_.indexOf('\n');
+  if (statusEnd < 0) return std::nullopt;
+  auto takeFront = [this](qsizetype length) {
+    QByteArray front = pending_.left(length);
+    pending_.remove(0, length);
+    scanned_ = 0;
+    return front;
+  };
+  // Only a positive answer carries data lines.
+  if (!multiLine || !pending_.startsWith("+OK")) return takeFront(statusEnd + 1);
+
+  // Look for the terminating line among the lines not yet looked at.
+  auto lineAt = [this](qsizetype from, qsizetype end) {
+    qsizetype stop = end;
+    if (stop > from && pending_[stop - 1] == '\r') --stop;
+    return QByteArrayView(pending_).sliced(from, stop - from);
+  };
+  qsizetype from = std::max(scanned_, statusEnd + 1);
+  qsizetype terminator = -1;
+  for (qsizetype end; (end = pending_.indexOf('\n', from)) >= 0; from = end + 1) {
+    if (lineAt(from, end) == ".") {
+      terminator = from;
+      break;
+    }
+  }
+  if (terminator < 0) {
+    scanned_ = from;
+    return std::nullopt;
+  }
+
+  // Status line, then every data line without its stuffed dot.
+  QByteArray reply;
+  reply.reserve(terminator);
+  reply += QByteArrayView(pending_).first(statusEnd + 1);
+  for (qsizetype at = statusEnd + 1; at < terminator;) {
+    const qsizetype end = pending_.indexOf('\n', at);
+    const qsizetype skip = pending_[at] == '.' ? 1 : 0;
+    reply += QByteArrayView(pending_).sliced(at + skip, end + 1 - at - skip);
+    at = end + 1;
+  }
+  const qsizetype terminatorEnd = pending_.indexOf('\n', terminator) + 1;
+  takeFront(terminatorEnd);
+  return reply;
 }
 
 void scaricaEMail(ServiceContext& c) {

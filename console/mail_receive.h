@@ -1,18 +1,26 @@
 #pragma once
-// Mail retrieval (button TastoScaricaEMail, "RICEZIONE MAIL"): a plain POP3
-// dialogue (RFC 1939, no TLS) over the window's socket control GestioneMail,
-// driven by the socket's connect and data-arrival events and by waits that
-// keep the window's events turning. Every message of the mailbox is fetched
-// with RETR and each reply replaces the text of TestoPonte; the mailbox is
-// left as it was (no DELE, no QUIT: the connection is simply closed).
+// Mail retrieval (button TastoScaricaEMail, "RICEZIONE MAIL"): a POP3
+// dialogue (RFC 1939) over the window's socket control GestioneMail, driven
+// by the socket's connect and data-arrival events and by waits that keep the
+// window's events turning. Every message of the mailbox is fetched with RETR
+// and each reply replaces the text of TestoPonte; the mailbox is left as it
+// was (no DELE, no QUIT: the connection is simply closed).
+//
+// Each command waits for its whole reply before the next one is sent: one
+// status line, and for RETR the message up to its terminating "." line, the
+// message's own lines dot-unstuffed. An error reply ("-ERR ...") to USER,
+// PASS, STAT or RETR ends the retrieval with a warning naming the server and
+// the reply; the completion box comes only when every message was fetched.
 //
 // Settings: pop3/server, pop3/port (110 unless set), pop3/user, the password
 // from KORVANE_POP3_PASSWORD or pop3/password, and pop3/timeout_seconds (30
-// unless set), the limit of every wait.
+// unless set): a wait gives up when the server has sent nothing for that long.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace korvane {
 
@@ -35,6 +43,26 @@ double leadingNumber(QStringView text);
 // line end), or an empty text when there is none.
 QString subjectLine(const QString& text);
 
+// The replies of a POP3 server as they arrive, in pieces of any size. Bytes
+// are added as they come; next() hands out one complete reply at a time and
+// keeps whatever follows it for the next call.
+class Pop3Replies {
+ public:
+  void append(const QByteArray& bytes) { pending_ += bytes; }
+  void clear();
+  // The next complete reply, or nothing while it has not wholly arrived. A
+  // single-line reply is its status line. A multi-line one (asked for with
+  // `multiLine`, and sent by the server only after "+OK") is the status line
+  // followed by the data lines up to, not including, the line holding only
+  // "."; a data line that starts with "." loses that first dot (RFC 1939,
+  // section 3). Line ends are kept as they came.
+  std::optional<QByteArray> next(bool multiLine);
+
+ private:
+  QByteArray pending_;
+  qsizetype scanned_ = 0;  // the complete lines before this offset end no reply
+};
+
 // Window-level state of the dialogue, a child of the window found by the name
 // "RicezioneMail".
 class MailDialogue : public QObject {
@@ -45,15 +73,18 @@ class MailDialogue : public QObject {
 
   std::int16_t Connessa = 0;          // set by the connect event
   std::int16_t RispostaArrivata = 0;  // set by the data-arrival event
-  QString Risposta;                   // what the last arrival delivered
+  QString Risposta;                   // the last complete reply
   QString Comando;                    // the line InviaComando sends
+  Pop3Replies received;               // what arrived and is not yet a reply
   bool running = false;               // a retrieval is under way
 };
 
 // GestioneMail_Connect.
 void mailConnectEvent(MailDialogue& state);
 // GestioneMail_DataArrival: in the connected state takes every waiting byte
-// into Risposta and sets RispostaArrivata; in any other state does nothing.
+// into the received replies and sets RispostaArrivata; in any other state
+// does nothing. The wait that follows a command makes Risposta of the reply
+// once it is complete.
 void mailDataArrivalEvent(MailDialogue& state, SocketControl& socket);
 
 // The click of TastoScaricaEMail.

@@ -130,6 +130,11 @@ QString SocketControl::getData() {
   return QString::fromUtf8(socket_->readAll());
 }
 
+QByteArray SocketControl::getBytes() {
+  if (!socket_) return {};
+  return socket_->readAll();
+}
+
 qint64 SocketControl::bytesReceived() const { return socket_ ? socket_->bytesAvailable() : 0; }
 
 }  // namespace korvane

@@ -64,6 +64,8 @@ class SocketControl : public QObject {
   void sendData(const QString& text);
   // Takes every byte waiting and returns it as text (UTF-8).
   QString getData();
+  // Takes every byte waiting, as it came.
+  QByteArray getBytes();
   qint64 bytesReceived() const;
 
   // What the last failure of the connection was, for messages ("" if none).

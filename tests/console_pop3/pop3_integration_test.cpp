@@ -37,7 +37,7 @@ TEST(MailRetrievalDovecot, FetchesEveryMessageInOrderAndLeavesTheMailbox) {
   EXPECT_TRUE(console.click("TastoScaricaEMail"));
 
   // TestoPonte ends with the reply to RETR 3: its status line and the third
-  // message, dot-terminated.
+  // message.
   const QString text = console.window->testoPonteText();
   EXPECT_TRUE(text.startsWith(QStringLiteral("+OK "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Subject: Prova 3"))) << text.toStdString();
@@ -63,51 +63,130 @@ TEST(MailRetrievalDovecot, FetchesEveryMessageInOrderAndLeavesTheMailbox) {
   EXPECT_EQ(console.ui.boxes.size(), 2u);
 }
 
-TEST(MailRetrievalDovecot, EmptyMailboxAndRefusedLogonFetchNothingAndComplete) {
+TEST(MailRetrievalDovecot, EmptyMailboxFetchesNothingAndCompletes) {
+  Dovecot server({});
+  ASSERT_NE(server.port, 0) << "dovecot did not start";
+  Console console(pop3test::pop3Ini(server.port, Dovecot::kUser, Dovecot::kPassword));
+  console.window->setTestoPonteText(QStringLiteral("testo di prima"));
+
+  EXPECT_TRUE(console.click("TastoScaricaEMail"));
+
+  EXPECT_EQ(console.window->testoPonteText(), QString());
+  ASSERT_EQ(console.ui.boxes.size(), 1u);
+  EXPECT_EQ(console.ui.boxes[0].text, kDone);
+}
+
+// A message far larger than one packet is read to its terminating line, its
+// dot-stuffed lines restored, and the next RETR gets the next message.
+TEST(MailRetrievalDovecot, LargeMessagesAreReadWholeAndInOrder) {
+  std::string big = "From: mittente@example.org\nTo: tester@example.org\nSubject: Grande\n\n";
+  for (int line = 0; big.size() < 360 * 1024; ++line)
+    big += (line % 7 == 0 ? ".riga " : "riga ") + std::to_string(line) + " " + std::string(60, 'x') + "\n";
+  big += ".\n..\nfine\n";
   struct Case {
     const char* name;
-    int messages;
-    const char* password;
+    std::vector<std::string> messages;
   };
-  for (const Case& row : {Case{"empty mailbox", 0, Dovecot::kPassword}, Case{"wrong password", 2, "sbagliata"}}) {
+  for (const Case& row : {Case{"large first", {big, message(2)}}, Case{"large last", {message(1), big}}}) {
     SCOPED_TRACE(row.name);
-    std::vector<std::string> mails;
-    for (int i = 1; i <= row.messages; ++i) mails.push_back(message(i));
-    Dovecot server(mails);
+    Dovecot server(row.messages);
     ASSERT_NE(server.port, 0) << "dovecot did not start";
-    Console console(pop3test::pop3Ini(server.port, Dovecot::kUser, row.password));
+    Console console(pop3test::pop3Ini(server.port, Dovecot::kUser, Dovecot::kPassword));
+
+    EXPECT_TRUE(console.click("TastoScaricaEMail"));
+
+    // TestoPonte holds the last reply: its status line, then the message as
+    // it was stored.
+    const QString text = console.window->testoPonteText();
+    const qsizetype statusEnd = text.indexOf(u'\n');
+    EXPECT_TRUE(text.startsWith(QStringLiteral("+OK "))) << text.left(80).toStdString();
+    EXPECT_EQ(text.mid(statusEnd + 1).toStdString(), row.messages.back());
+    ASSERT_EQ(console.ui.boxes.size(), 1u);
+    EXPECT_EQ(console.ui.boxes[0].text.rfind(kDone, 0), 0u) << console.ui.boxes[0].text;
+    EXPECT_EQ(server.count("cur"), 2);  // both were fetched
+  }
+}
+
+// Any error reply ends the retrieval with a warning naming the server and the
+// reply; no completion box, the socket closed, the program goes on.
+TEST(MailRetrievalRefusal, ErrorReplyEndsTheRetrievalWithAWarning) {
+  struct Case {
+    const char* scenario;  // nullptr: dovecot with a wrong password
+    const char* command;
+    const char* reply;
+    const char* sent;  // what the server received, for the scripted peer
+  };
+  const Case cases[] = {
+      {nullptr, "PASS", "-ERR [AUTH] Authentication failed.", nullptr},
+      {"refuse-user", "USER", "-ERR Refused by policy.", "USER u\r\n"},
+      {"refuse-stat", "STAT", "-ERR Refused by policy.", "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\n"},
+      {"refuse-retr", "RETR 1", "-ERR Refused by policy.", "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\nRETR 1\r\n"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.command);
+    std::unique_ptr<Dovecot> dovecot;
+    std::unique_ptr<ScriptedPeer> peer;
+    int port = 0;
+    std::string ini;
+    if (row.scenario == nullptr) {
+      dovecot = std::make_unique<Dovecot>(std::vector<std::string>{message(1), message(2)});
+      port = dovecot->port;
+      ini = pop3test::pop3Ini(port, Dovecot::kUser, "sbagliata");
+    } else {
+      peer = std::make_unique<ScriptedPeer>(QString::fromUtf8(row.scenario));
+      port = peer->port;
+      ini = pop3test::pop3Ini(port, "u", "p4ss-w0rd");
+    }
+    ASSERT_NE(port, 0);
+    Console console(ini);
     console.window->setTestoPonteText(QStringLiteral("testo di prima"));
 
     EXPECT_TRUE(console.click("TastoScaricaEMail"));
 
-    EXPECT_EQ(console.window->testoPonteText(), QString());
     ASSERT_EQ(console.ui.boxes.size(), 1u);
-    EXPECT_EQ(console.ui.boxes[0].text, kDone);
-    // No RETR was sent: dovecot still holds every message as new.
-    EXPECT_EQ(server.count("new"), row.messages);
+    const std::string& text = console.ui.boxes[0].text;
+    EXPECT_EQ(text, "ERRORE: il Server di Posta 127.0.0.1:" + std::to_string(port) + " ha RIFIUTATO il comando " +
+                        row.command + ": " + row.reply);
+    EXPECT_EQ(console.ui.boxes[0].icon, korvane::Icon::warning);
+    EXPECT_EQ(text.find("sbagliata"), std::string::npos);
+    EXPECT_FALSE(console.ui.ended);
+    EXPECT_EQ(gestioneMail(console).state(), korvane::SocketControl::kClosed);
+    EXPECT_EQ(console.errors.CodicePosizione, 1000);
+    if (dovecot) {
+      EXPECT_EQ(dovecot->count("new"), 2);  // nothing was fetched
+      EXPECT_EQ(console.window->testoPonteText(), QStringLiteral("testo di prima"));
+    } else {
+      EXPECT_EQ(peer->received().toStdString(), row.sent);
+    }
   }
 }
 
-TEST(MailRetrievalPeer, ReplyCutAcrossPacketsCountsAsTheNextReply) {
+// The reply to RETR 1 comes in three pieces, cut after its headers and inside
+// its terminating line: it is read whole and unstuffed before RETR 2 goes out,
+// and RETR 2 gets message 2.
+TEST(MailRetrievalPeer, ReplyCutAcrossPacketsIsReadWholeBeforeTheNextCommand) {
   ScriptedPeer peer(QStringLiteral("split"));
   ASSERT_NE(peer.port, 0);
   Console console(pop3test::pop3Ini(peer.port, "utente@example.org", "P4ss-w0rd.16car"));
+  std::vector<QString> shown;  // TestoPonte after each RETR
+  QObject::connect(&console.window->testoPonte(), &QTextEdit::textChanged, [&] {
+    const QString text = console.window->testoPonteText();
+    if (!text.isEmpty()) shown.push_back(text);
+  });
 
   EXPECT_TRUE(console.click("TastoScaricaEMail"));
 
-  // RETR 1 got the first piece of its reply (status line and headers); the
-  // body arrived in the wait after RETR 2 and became that command's reply.
-  const QString text = console.window->testoPonteText();
-  EXPECT_TRUE(text.contains(QStringLiteral("prima riga"))) << text.toStdString();
-  EXPECT_FALSE(text.contains(QStringLiteral("+OK"))) << text.toStdString();
-  EXPECT_FALSE(text.contains(QStringLiteral("Subject:")));
-  EXPECT_FALSE(text.contains(QStringLiteral("seconda riga")));
-  // Each command left as one CR LF line, in order, and no QUIT.
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].toStdString(),
+            "+OK 104 octets\nFrom: a@example.org\nSubject: Primo\n\nprima riga\n"
+            ".riga che comincia con un punto\n.\n..\nultima riga\n");
+  EXPECT_EQ(shown[1].toStdString(), "+OK 55 octets\nFrom: b@example.org\nSubject: Secondo\n\nseconda riga\n");
+  // Each command left as one CR LF line, in order, each after the whole
+  // previous reply, and no QUIT.
   EXPECT_EQ(peer.received().toStdString(),
             "USER utente@example.org\r\nPASS P4ss-w0rd.16car\r\nSTAT\r\nRETR 1\r\nRETR 2\r\n");
-  // The last text fetched holds no Subject line, so the box has none.
   ASSERT_EQ(console.ui.boxes.size(), 1u);
-  EXPECT_EQ(console.ui.boxes[0].text, kDone);
+  EXPECT_EQ(console.ui.boxes[0].text, std::string(kDone) + "\n\nSubject: Secondo");
 }
 
 TEST(MailRetrievalPeer, StatWithoutBlankIsARunTimeFailureThatEndsTheProgram) {

@@ -81,6 +81,39 @@ TEST(DataArrival, OutsideTheConnectedStateChangesNothing) {
   EXPECT_EQ(state.RispostaArrivata, 0);
 }
 
+// Replies arriving in pieces: each is handed out once whole, the rest kept.
+TEST(Pop3Replies, AssemblesEachReplyAcrossPieces) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> pieces;
+    bool multiLine;
+    std::vector<const char*> replies;  // handed out, in order
+  };
+  const Case cases[] = {
+      {"status line in two pieces", {"+OK Logged", " in.\r\n"}, false, {"+OK Logged in.\r\n"}},
+      {"two replies in one piece", {"+OK\r\n+OK 2 320\r\n"}, false, {"+OK\r\n", "+OK 2 320\r\n"}},
+      {"message cut inside its terminating line",
+       {"+OK 9 octets\r\nSubject: a\r\n", "\r\ncorpo\r\n.", "\r\n"}, true,
+       {"+OK 9 octets\r\nSubject: a\r\n\r\ncorpo\r\n"}},
+      {"dot-stuffed lines", {"+OK\r\n..\r\n..punto\r\n.a\r\n.\r\n"}, true, {"+OK\r\n.\r\n.punto\r\na\r\n"}},
+      {"a \".\" inside a line ends nothing", {"+OK\r\nx.\r\n. \r\n", ".\r\n"}, true, {"+OK\r\nx.\r\n \r\n"}},
+      {"bare line feeds", {"+OK\nriga\n.\n"}, true, {"+OK\nriga\n"}},
+      {"error reply has no data lines", {"-ERR no such message\r\n+OK\r\n"}, true, {"-ERR no such message\r\n"}},
+      {"what follows is the next reply", {"+OK\r\nm\r\n.\r\n+OK\r\n", "n\r\n.\r\n"}, true,
+       {"+OK\r\nm\r\n", "+OK\r\nn\r\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    korvane::Pop3Replies replies;
+    std::vector<std::string> out;  // everything handed out, piece by piece
+    for (const char* piece : c.pieces) {
+      replies.append(piece);
+      while (const auto reply = replies.next(c.multiLine)) out.push_back(reply->toStdString());
+    }
+    EXPECT_EQ(out, std::vector<std::string>(c.replies.begin(), c.replies.end()));
+  }
+}
+
 TEST(SocketControl, RefusesWhatTheControlRefuses) {
   korvane::SocketControl socket;
   EXPECT_EQ(socket.state(), 0);

@@ -5,22 +5,29 @@ Usage: pop3_peer.py SCENARIO LOGFILE
 Listens on 127.0.0.1 on a free port, prints "READY <port>", serves one
 connection and writes every byte it received to LOGFILE. Scenarios:
   normal   one message, every reply in one piece
-  split    two messages; the reply to RETR 1 leaves in two pieces 0.4 s apart,
-           its status line and headers first, then its body
+  split    two messages; the reply to RETR 1 leaves in three pieces 0.4 s
+           apart: its status line and headers, its dot-stuffed body up to the
+           "." of the terminating line, and that line's CR LF
+  refuse-user, refuse-stat, refuse-retr
+           one message; that command is answered "-ERR Refused by policy."
   noblank  STAT is answered "+OK" with no blank
   silent   greets, then never answers
   mute     accepts the connection and never sends anything
 """
+import select
 import socket
 import sys
 import time
 
-MESSAGE_1 = (b"From: a@example.org\r\nSubject: Primo\r\n\r\nprima riga\r\n")
+MESSAGE_1 = (b"From: a@example.org\r\nSubject: Primo\r\n\r\nprima riga\r\n"
+             b".riga che comincia con un punto\r\n.\r\n..\r\nultima riga\r\n")
 MESSAGE_2 = (b"From: b@example.org\r\nSubject: Secondo\r\n\r\nseconda riga\r\n")
 
 
 def retr(message):
-    return b"+OK %d octets\r\n" % len(message) + message + b".\r\n"
+    stuffed = b"".join(b"." + line if line.startswith(b".") else line
+                       for line in message.splitlines(keepends=True))
+    return b"+OK %d octets\r\n" % len(message) + stuffed + b".\r\n"
 
 
 def main():
@@ -52,7 +59,9 @@ def main():
                 if scenario == "silent":
                     continue
                 command = line.split(b" ")[0].upper()
-                if command in (b"USER", b"PASS"):
+                if scenario == "refuse-" + command.decode("ascii", "replace").lower():
+                    conn.sendall(b"-ERR Refused by policy.\r\n")
+                elif command in (b"USER", b"PASS"):
                     conn.sendall(b"+OK\r\n")
                 elif command == b"STAT":
                     if scenario == "noblank":
@@ -65,10 +74,13 @@ def main():
                     number = int(line.split(b" ")[1])
                     if scenario == "split" and number == 1:
                         whole = retr(MESSAGE_1)
-                        half = whole.index(b"\r\n\r\n") + 2  # after the headers
-                        conn.sendall(whole[:half])
-                        time.sleep(0.4)
-                        conn.sendall(whole[half:])
+                        headers = whole.index(b"\r\n\r\n") + 2
+                        for piece in (whole[:headers], whole[headers:-2], whole[-2:]):
+                            if select.select([conn], [], [], 0)[0]:
+                                # the client did not wait for the whole reply
+                                received += b"<before the end of the reply>"
+                            conn.sendall(piece)
+                            time.sleep(0.4)
                     elif scenario == "split":
                         time.sleep(0.4)
                         conn.sendall(retr(MESSAGE_2))
