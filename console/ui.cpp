@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 
 #include "common/error.h"
@@ -66,6 +69,13 @@ class QtUi : public Ui {
   void beep() override { QApplication::beep(); }
   void processEvents() override {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (ended_) throw ProgramEnd{exitCode_};
+  }
+  void processEventsFor(int ms) override {
+    if (ended_) throw ProgramEnd{exitCode_};
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    loop.exec();  // QCoreApplication::exit() ends this loop too
     if (ended_) throw ProgramEnd{exitCode_};
   }
   void pause(int ms) override {

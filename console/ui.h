@@ -38,6 +38,11 @@ class Ui {
   // when one of those events (for example the close button) ended the
   // program, so a waiting loop never outlives the program.
   virtual void processEvents() = 0;
+  // Lets the window's events run for `ms` milliseconds, then returns: a pause
+  // during which the window, its timers and an embedded browser keep working
+  // (one round of processEvents() now and then is not enough for a browser,
+  // whose loading takes many rounds). Throws ProgramEnd like processEvents().
+  virtual void processEventsFor(int ms) = 0;
   // Blocks the thread for `ms` milliseconds without processing any event.
   virtual void pause(int ms) = 0;
   // Hourglass on or off; nested calls do not stack.
@@ -66,8 +71,9 @@ bool runGuarded(Ui& ui, const std::function<void()>& body);
 std::string unhandledErrorText(int number, std::string_view description);
 
 // The Qt implementation: QMessageBox with the matching icon, the title and an
-// OK button; QApplication::beep; QCoreApplication::processEvents; a sleep of
-// the thread; an override cursor; QCoreApplication::exit.
+// OK button; QApplication::beep; QCoreApplication::processEvents; a local
+// event loop ended by a timer; a sleep of the thread; an override cursor;
+// QCoreApplication::exit.
 std::unique_ptr<Ui> makeQtUi();
 
 // Test implementation: records every box, beep, pause and pointer change and
@@ -83,6 +89,11 @@ class ScriptedUi : public Ui {
   void messageBox(std::string_view text, std::string_view title, Icon icon) override;
   void beep() override { ++beeps; }
   void processEvents() override;
+  // Records the wait, then runs one round of processEvents().
+  void processEventsFor(int ms) override {
+    eventWaits.push_back(ms);
+    processEvents();
+  }
   void pause(int ms) override { pauses.push_back(ms); }
   void setBusyCursor(bool busy) override { busyHistory.push_back(busy); }
   bool ending() const override { return ended; }
@@ -97,6 +108,7 @@ class ScriptedUi : public Ui {
   int beeps = 0;
   int eventRounds = 0;
   std::vector<int> pauses;
+  std::vector<int> eventWaits;
   std::vector<bool> busyHistory;
   bool ended = false;
   int exitCode = 0;

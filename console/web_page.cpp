@@ -156,11 +156,14 @@ void leggiWebPage1(ServiceContext& c) {
   auto& browser = c.window.serviceObject<EmbeddedBrowser>(QStringLiteral("AccessoWebPage"));
   BusyPointer busy(c.ui);
 
-  // 1-2: navigate, then poll every 500 ms with the window's events running.
+  // 1-2: navigate, then poll every 500 ms. The window's events run through
+  // the whole pause, not once between pauses: the browser loads and answers
+  // only while they run, and one round every 500 ms starves it (under a
+  // real display the page then never completes).
   browser.navigate(address);
   int state = 0;
   do {
-    c.ui.pause(kPollMs);
+    c.ui.processEventsFor(kPollMs);
     state = browser.readyState();
     c.ui.processEvents();
   } while (state != 4);

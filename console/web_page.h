@@ -5,8 +5,9 @@
 // its root element into the hidden view TestoPonte and report where two
 // markers stand in it:
 // - TastoLeggiWebPage1 uses the window's hidden embedded browser
-//   AccessoWebPage and polls its ready state every 500 ms, processing the
-//   window's events, without a time limit; markers "[§]" and "[^]".
+//   AccessoWebPage and polls its ready state every 500 ms, the window's
+//   events running all the while, without a time limit; markers "[§]" and
+//   "[^]".
 // - TastoLeggiWebPage2 drives a separate, invisible browser over WebDriver
 //   (console/webdriver.h), waits at most 60 x 500 ms without processing
 //   events, reloads and waits again; markers "[§]" and "[*]". The browser is

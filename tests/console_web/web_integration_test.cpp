@@ -81,9 +81,10 @@ TEST(WebPageEmbedded, ReportsTheMarkerPositionsInTestoPonte) {
     EXPECT_EQ(box.text, "Lettura Pagina Web completata. Posizione [§] e [^] = " + std::to_string(a) + " - " +
                             std::to_string(b));
     expectPositions(console, page, QStringLiteral("[^]"));
-    // Polled every 500 ms until complete.
-    ASSERT_FALSE(console.ui.pauses.empty());
-    for (int ms : console.ui.pauses) EXPECT_EQ(ms, 500);
+    // Polled every 500 ms until complete, the events running meanwhile.
+    ASSERT_FALSE(console.ui.eventWaits.empty());
+    for (int ms : console.ui.eventWaits) EXPECT_EQ(ms, 500);
+    EXPECT_TRUE(console.ui.pauses.empty());
   }
 }
 
