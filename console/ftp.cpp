@@ -1,6 +1,7 @@
 #include "console/ftp.h"
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "console/base_korv.h"
@@ -68,7 +69,8 @@ void ModuloWinInet::ApriFtp() {
       },
       [this] {
         if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, false);
-        ConnessioneFtp = AccessoInternet->connect({ServerFtp, PortaFtp, UtenteFtp, PasswordFtp});
+        ConnessioneFtp =
+            AccessoInternet->connect({ServerFtp, PortaFtp, UtenteFtp, PasswordFtp, TlsFtp, CertificatiFtp});
         if (!ConnessioneFtp) connectionFailed(kFtpConnectFailedText, true);
       },
       [this] { Connesso = 1; },
@@ -199,9 +201,20 @@ void provaUploadFile(ModuloWinInet& ftp, const std::string& uploadFolder,
   ftp.ChiudiFtp();
 }
 
+std::optional<ftp::Tls> ftpTlsSetting(std::string_view value) {
+  std::string v;
+  for (char ch : value)
+    if (ch != ' ' && ch != '\t') v += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (v.empty() || v == "auto") return ftp::Tls::whenOffered;
+  if (v == "required") return ftp::Tls::required;
+  if (v == "none") return ftp::Tls::none;
+  return std::nullopt;
+}
+
 namespace {
 
-void loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
+// False (after a box) when the settings cannot make a connection.
+bool loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
   const FtpAccount& account = context.window.ftpAccount();
   ftp.ServerFtp = account.server;
   ftp.UtenteFtp = account.user;
@@ -210,19 +223,30 @@ void loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
   // connection fail with "nome del server non valido".
   const long long port = context.settings.integer("ftp/port", 21);
   ftp.PortaFtp = port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
+  const std::string tls = context.settings.text("ftp/tls");
+  const std::optional<ftp::Tls> mode = ftpTlsSetting(tls);
+  if (!mode) {
+    context.ui.messageBox("ERRORE: impostazione ftp/tls NON VALIDA: \"" + tls +
+                              "\" (valori ammessi: auto, required, none) in " + context.settings.path(),
+                          kProgramTitle, Icon::warning);
+    return false;
+  }
+  ftp.TlsFtp = *mode;
+  ftp.CertificatiFtp = context.settings.text("ftp/ca_file");
+  return true;
 }
 
 void tastoProva1DownloadFile(ServiceContext& context) {
   BusyPointer busy(context.ui);
   ModuloWinInet ftp(context.ui, context.errors);
-  loadAccount(ftp, context);
+  if (!loadAccount(ftp, context)) return;
   provaDownloadFile(ftp, localFolder(context.settings, "ftp/download_folder"));
 }
 
 void tastoProva1UploadFile(ServiceContext& context) {
   BusyPointer busy(context.ui);
   ModuloWinInet ftp(context.ui, context.errors);
-  loadAccount(ftp, context);
+  if (!loadAccount(ftp, context)) return;
   provaUploadFile(ftp, localFolder(context.settings, "ftp/upload_folder"),
                   localFolder(context.settings, "ftp/download_folder"));
 }

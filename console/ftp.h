@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,11 +51,14 @@ class ModuloWinInet {
   ModuloWinInet(const ModuloWinInet&) = delete;
   ModuloWinInet& operator=(const ModuloWinInet&) = delete;
 
-  // Account (loaded by the window on activation) and the control port.
+  // Account (loaded by the window), the control port and the use of TLS
+  // (ftp/tls, ftp/ca_file).
   std::string ServerFtp;
   std::string UtenteFtp;
   std::string PasswordFtp;
   int PortaFtp = 21;
+  ftp::Tls TlsFtp = ftp::Tls::whenOffered;
+  std::string CertificatiFtp;
 
   std::unique_ptr<ftp::Session> AccessoInternet;
   std::unique_ptr<ftp::Connection> ConnessioneFtp;
@@ -92,6 +96,10 @@ class ModuloWinInet {
   Ui& ui_;
   ErrorState& errors_;
 };
+
+// The ftp/tls setting: "auto" or unset (TLS when the server offers it),
+// "required", "none"; nothing for any other value.
+std::optional<ftp::Tls> ftpTlsSetting(std::string_view value);
 
 // The two test transfers as the buttons run them, with the local folders
 // (each ending in its separator) taken from the settings.

@@ -115,6 +115,8 @@ std::string errorText(std::uint32_t code) {
     case kErrorNameNotResolved: return "nome del server non trovato";
     case kErrorCannotConnect: return "impossibile collegarsi al server";
     case kErrorConnectionAborted: return "connessione interrotta";
+    case kErrorUntrustedCertificate: return "certificato del server non attendibile";
+    case kErrorSecureChannel: return "connessione sicura (TLS) non riuscita o non offerta dal server";
     case kErrorFileNotFound: return "file locale non trovato";
     case kErrorPathNotFound: return "cartella locale non trovata";
     case kErrorAccessDenied: return "accesso al file locale negato";
@@ -235,6 +237,14 @@ struct Connection::Impl {
 
   std::uint32_t mapFailure(CURLcode rc) const {
     if (fileErrno != 0) return fileError(fileErrno, rc == CURLE_WRITE_ERROR);
+    switch (rc) {
+      case CURLE_PEER_FAILED_VERIFICATION:
+      case CURLE_SSL_CACERT_BADFILE:
+      case CURLE_SSL_ISSUER_ERROR: return kErrorUntrustedCertificate;
+      case CURLE_USE_SSL_FAILED:
+      case CURLE_SSL_CONNECT_ERROR: return kErrorSecureChannel;
+      default: break;
+    }
     if (lastCode >= 400) return kErrorExtended;
     switch (rc) {
       case CURLE_URL_MALFORMAT: return kErrorInvalidUrl;
@@ -286,6 +296,17 @@ std::unique_ptr<Connection> Session::connect(const Account& account) {
   curl_easy_setopt(c, CURLOPT_USERAGENT, agent_.c_str());
   curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+  // TLS on the control and data connections (AUTH TLS, then PBSZ 0 and
+  // PROT P), verified as for mail sending.
+  const long useTls = account.tls == Tls::none       ? CURLUSESSL_NONE
+                      : account.tls == Tls::required ? CURLUSESSL_ALL
+                                                     : CURLUSESSL_TRY;
+  curl_easy_setopt(c, CURLOPT_USE_SSL, useTls);
+  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!account.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, account.caFile.c_str());
   // Passive mode (EPSV, falling back to PASV) and binary transfers (TYPE I)
   // are libcurl's defaults; stated here because the console relies on them.
   curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);

@@ -5,7 +5,13 @@
 // "last server reply" of the calling thread, which a caller reads after a
 // call returned false.
 //
-// Transfers are passive (EPSV, then PASV) and binary (TYPE I). A download is
+// Transfers are passive (EPSV, then PASV) and binary (TYPE I). The control
+// and data connections are protected with TLS (AUTH TLS, RFC 4217) when the
+// server offers it, or always, or never, as the account says; with TLS the
+// server's certificate and host name are verified against the system's
+// certificates or the account's CA file, and a failed verification fails the
+// connection (it never falls back to a clear one). Without TLS the password
+// travels in clear. A download is
 // written to a temporary file in the destination folder and renamed over the
 // destination only when it is complete and flushed, so a failed transfer
 // leaves an existing local file untouched.
@@ -32,6 +38,10 @@ inline constexpr std::uint32_t kErrorInvalidUrl = 12005;
 inline constexpr std::uint32_t kErrorNameNotResolved = 12007;
 inline constexpr std::uint32_t kErrorCannotConnect = 12029;
 inline constexpr std::uint32_t kErrorConnectionAborted = 12030;
+// The server's certificate (or host name) could not be verified.
+inline constexpr std::uint32_t kErrorUntrustedCertificate = 12045;
+// TLS was required and the server does not offer it, or the handshake failed.
+inline constexpr std::uint32_t kErrorSecureChannel = 12157;
 // Local file errors, in the system's file error numbering.
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;
@@ -53,11 +63,20 @@ std::string lastResponse();
 // boxes ("impossibile collegarsi al server").
 std::string errorText(std::uint32_t code);
 
+// When the connection uses TLS.
+enum class Tls {
+  whenOffered,  // AUTH TLS; in clear only when the server does not offer it
+  required,     // AUTH TLS, and fail when the server does not offer it
+  none,         // never: everything, the password too, in clear
+};
+
 struct Account {
   std::string host;
   int port = 21;  // the FTP control port unless the configuration names another
   std::string user;
   std::string password;
+  Tls tls = Tls::whenOffered;
+  std::string caFile;  // PEM certificates to trust; empty: the system's
 };
 
 class Connection;

@@ -55,7 +55,7 @@ class FtpLayer : public ::testing::Test {
   fs::path home() const { return tmp_.path() / "home"; }
   fs::path local() const { return tmp_.path() / "local"; }
   Account account(std::string password = "s3cret-Pw.17chars") const {
-    return {"127.0.0.1", server_->port(), "tester", std::move(password)};
+    return {"127.0.0.1", server_->port(), "tester", std::move(password), Tls::whenOffered, {}};
   }
 
   peers::TempDir tmp_;
@@ -150,10 +150,10 @@ TEST_F(FtpLayer, ConnectFailuresLeaveNoConnection) {
   EXPECT_EQ(lastError(), kErrorExtended);
   EXPECT_EQ(lastResponse(), "530 Authentication failed.");
 
-  EXPECT_FALSE(session_->connect({"127.0.0.1", peers::unusedPort(), "tester", "x"}));
+  EXPECT_FALSE(session_->connect({"127.0.0.1", peers::unusedPort(), "tester", "x", Tls::whenOffered, {}}));
   EXPECT_EQ(lastError(), kErrorCannotConnect);
 
-  EXPECT_FALSE(session_->connect({"bad host/name", 21, "tester", "x"}));
+  EXPECT_FALSE(session_->connect({"bad host/name", 21, "tester", "x", Tls::whenOffered, {}}));
   EXPECT_EQ(lastError(), kErrorInvalidUrl);
 }
 

@@ -18,6 +18,7 @@
 #include "console/settings.h"
 #include "console/ui.h"
 #include "tests/console_ftp/peer_process.h"
+#include "tests/support/test_certificate.h"
 
 namespace korvane {
 namespace {
@@ -71,6 +72,7 @@ class FtpModule : public ::testing::Test {
     server_ = std::make_unique<peers::PeerProcess>("ftp_server.py", args, tmp_.path() / "ftp.log");
   }
 
+  std::string serverLog() const { return readFile(tmp_.path() / "ftp.log"); }
   fs::path home() const { return tmp_.path() / "home"; }
   fs::path downloads() const { return tmp_.path() / "down"; }
   fs::path uploads() const { return tmp_.path() / "up"; }
@@ -238,6 +240,70 @@ TEST_F(FtpModule, LocalFailuresNameTheirCause) {
     EXPECT_FALSE(ftp.ConnessioneFtp);
   }
   EXPECT_FALSE(fs::exists(tmp_.path() / "outside.pdf"));
+}
+
+// TLS when the server offers it, insisted on, or off; the certificate and
+// host name verified against the CA file (a self-signed certificate is not in
+// the system's store).
+TEST_F(FtpModule, TlsIsUsedWhenOfferedAndVerified) {
+  testsupport::TestCertificate certificate;
+  ASSERT_TRUE(certificate.make(tmp_.path()));
+  enum class Server { plain, tls, tlsRequired };
+  struct Case {
+    const char* name;
+    Server server;
+    ftp::Tls tls;
+    bool trustCertificate;
+    const char* host;
+    const char* failure;  // nullptr: the download succeeds
+  };
+  const Case cases[] = {
+      {"offered and taken", Server::tls, ftp::Tls::whenOffered, true, "127.0.0.1", nullptr},
+      {"required and offered", Server::tlsRequired, ftp::Tls::required, true, "127.0.0.1", nullptr},
+      {"not offered, in clear", Server::plain, ftp::Tls::whenOffered, true, "127.0.0.1", nullptr},
+      {"required, not offered", Server::plain, ftp::Tls::required, true, "127.0.0.1", "codice 12157"},
+      {"off, server insists", Server::tlsRequired, ftp::Tls::none, true, "127.0.0.1", "550 SSL/TLS required"},
+      {"untrusted certificate", Server::tls, ftp::Tls::whenOffered, false, "127.0.0.1", "codice 12045"},
+      {"name not in certificate", Server::tls, ftp::Tls::whenOffered, true, "localhost", "codice 12045"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    fs::remove(downloads() / "DOWN_Prova.PDF");
+    std::vector<std::string> extra;
+    if (c.server != Server::plain)
+      extra = {"--certfile", certificate.cert.string(), "--keyfile", certificate.key.string()};
+    if (c.server == Server::tlsRequired) extra.push_back("--tls-required");
+    startServer(extra);
+    ModuloWinInet ftp(ui_, errors_);
+    account(ftp, server_->port());
+    ftp.ServerFtp = c.host;
+    ftp.TlsFtp = c.tls;
+    if (c.trustCertificate) ftp.CertificatiFtp = certificate.cert.string();
+
+    if (c.failure == nullptr) {
+      EXPECT_TRUE(runGuarded(ui_, [&] { provaDownloadFile(ftp, downloads().string()); }));
+      EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
+      EXPECT_EQ(readFile(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
+      // Both the commands (the password among them) and the file went
+      // through TLS when the server offered it.
+      const bool secured = serverLog().find("<- PROT P") != std::string::npos;
+      EXPECT_EQ(secured, c.server != Server::plain) << serverLog();
+    } else {
+      const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+      EXPECT_NE(text.find(c.failure), std::string::npos) << text;
+      EXPECT_FALSE(fs::exists(downloads() / "DOWN_Prova.PDF"));
+    }
+    server_.reset();
+  }
+}
+
+TEST(FtpTlsSetting, ReadsTheThreeModes) {
+  EXPECT_EQ(ftpTlsSetting(""), ftp::Tls::whenOffered);
+  EXPECT_EQ(ftpTlsSetting("Auto"), ftp::Tls::whenOffered);
+  EXPECT_EQ(ftpTlsSetting(" required"), ftp::Tls::required);
+  EXPECT_EQ(ftpTlsSetting("NONE"), ftp::Tls::none);
+  EXPECT_EQ(ftpTlsSetting("yes"), std::nullopt);
 }
 
 }  // namespace
