@@ -20,6 +20,7 @@ namespace korvane {
 namespace {
 
 constexpr int kPop3Port = 110;
+constexpr int kPop3sPort = 995;  // POP3 over TLS from the first byte (RFC 8314)
 constexpr int kDefaultTimeoutSeconds = 30;
 constexpr int kPauseMs = 1500;
 constexpr std::int16_t kCodeDialogue = 1000;
@@ -313,7 +314,9 @@ void scaricaEMail(ServiceContext& c) {
 
   Endpoint e;
   e.host = QString::fromStdString(c.settings.text("pop3/server"));
-  e.port = static_cast<int>(c.settings.integer("pop3/port", kPop3Port));
+  const QString tls = QString::fromStdString(c.settings.text("pop3/tls")).trimmed().toLower();
+  const bool implicitTls = tls == QLatin1String("implicit");
+  e.port = static_cast<int>(c.settings.integer("pop3/port", implicitTls ? kPop3sPort : kPop3Port));
   e.user = c.settings.text("pop3/user");
   e.password = c.settings.password("pop3");
   const long long seconds = c.settings.integer("pop3/timeout_seconds", kDefaultTimeoutSeconds);
@@ -325,6 +328,20 @@ void scaricaEMail(ServiceContext& c) {
   }
   if (e.host.isEmpty()) {
     c.ui.messageBox("ERRORE: Server di Posta NON IMPOSTATO! (pop3/server in " + c.settings.path() + ")",
+                    kProgramTitle, Icon::warning);
+    return;
+  }
+  if (!implicitTls && !tls.isEmpty() && tls != QLatin1String("none")) {
+    c.ui.messageBox("ERRORE: impostazione pop3/tls NON VALIDA: \"" + tls.toStdString() +
+                        "\" (valori ammessi: none, implicit) in " + c.settings.path(),
+                    kProgramTitle, Icon::warning);
+    return;
+  }
+  if (socket.state() != SocketControl::kClosed) socket.close();
+  try {
+    socket.setTls(implicitTls, QString::fromStdString(c.settings.text("pop3/ca_file")));
+  } catch (const common::RuntimeError& failure) {
+    c.ui.messageBox("ERRORE: TLS per il Server di Posta NON DISPONIBILE! (" + failure.description() + ")",
                     kProgramTitle, Icon::warning);
     return;
   }

@@ -12,9 +12,13 @@
 // PASS, STAT or RETR ends the retrieval with a warning naming the server and
 // the reply; the completion box comes only when every message was fetched.
 //
-// Settings: pop3/server, pop3/port (110 unless set), pop3/user, the password
-// from KORVANE_POP3_PASSWORD or pop3/password, and pop3/timeout_seconds (30
-// unless set): a wait gives up when the server has sent nothing for that long.
+// Settings: pop3/server, pop3/port (110 unless set, 995 with implicit TLS),
+// pop3/user, the password from KORVANE_POP3_PASSWORD or pop3/password, and
+// pop3/timeout_seconds (30 unless set): a wait gives up when the server has
+// sent nothing for that long. pop3/tls=implicit speaks POP3 over TLS from the
+// first byte, the server's certificate and host name verified against the
+// system's certificates or those of pop3/ca_file; pop3/tls=none (or unset)
+// is plain TCP, where the password travels in clear.
 
 #include <QByteArray>
 #include <QObject>

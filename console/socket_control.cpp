@@ -1,6 +1,9 @@
 #include "console/socket_control.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringList>
 
 #include "common/error.h"
 
@@ -59,8 +62,31 @@ void SocketControl::setProtocol(int protocol) {
   protocol_ = protocol;
 }
 
+void SocketControl::setTls(bool on, const QString& caFile) {
+  trusted_.clear();
+  if (on && !QSslSocket::supportsSsl())
+    common::raise(kWrongProtocolOrState, "TLS is not available on this system");
+  if (on && !caFile.isEmpty()) {
+    trusted_ = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (trusted_.isEmpty())
+      common::raise(common::kInvalidPropertyValue,
+                    "Invalid property value: no certificate in " + caFile.toStdString());
+  }
+  tls_ = on;
+}
+
 void SocketControl::makeSocket() {
-  socket_ = std::make_unique<QTcpSocket>();
+  if (tls_) {
+    auto secure = std::make_unique<QSslSocket>();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!trusted_.isEmpty()) config.setCaCertificates(trusted_);
+    secure->setSslConfiguration(config);
+    socket_ = std::move(secure);
+  } else {
+    socket_ = std::make_unique<QTcpSocket>();
+  }
   QTcpSocket* s = socket_.get();
   // State bookkeeping is immediate; the user-visible events are queued, and
   // each remembers the connection it belongs to, so an event still queued
@@ -77,13 +103,24 @@ void SocketControl::makeSocket() {
       return;
     }
     failed_ = true;
-    lastError_ = s->errorString();
+    lastError_ = sslReasons_.isEmpty() ? s->errorString() : sslReasons_;
     QMetaObject::invokeMethod(
         this, [this, e, current, text = lastError_] { if (current() && onError) onError(errorNumberFor(e), text); },
         Qt::QueuedConnection);
   });
-  QObject::connect(s, &QTcpSocket::connected, this, [this, current] { if (current() && onConnect) onConnect(); },
-                   Qt::QueuedConnection);
+  auto connectEvent = [this, current] { if (current() && onConnect) onConnect(); };
+  if (auto* secure = qobject_cast<QSslSocket*>(s)) {
+    // Connected for the dialogue once the handshake has verified the server.
+    QObject::connect(secure, &QSslSocket::encrypted, this, connectEvent, Qt::QueuedConnection);
+    QObject::connect(secure, &QSslSocket::sslErrors, this, [this, current](const QList<QSslError>& errors) {
+      if (!current()) return;
+      QStringList reasons;
+      for (const QSslError& e : errors) reasons << e.errorString();
+      sslReasons_ = QStringLiteral("TLS: ") + reasons.join(QStringLiteral("; "));
+    });
+  } else {
+    QObject::connect(s, &QTcpSocket::connected, this, connectEvent, Qt::QueuedConnection);
+  }
   QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, current] {
     if (!current()) return;
     // Several notifications can be queued for one batch of bytes; the first
@@ -102,7 +139,10 @@ void SocketControl::connect() {
     lastError_ = socket_->errorString();
     common::raise(kInvalidOperationAtState, "Address in use: " + lastError_.toStdString());
   }
-  socket_->connectToHost(remoteHost_, static_cast<quint16>(remotePort_));
+  if (auto* secure = qobject_cast<QSslSocket*>(socket_.get()))
+    secure->connectToHostEncrypted(remoteHost_, static_cast<quint16>(remotePort_));
+  else
+    socket_->connectToHost(remoteHost_, static_cast<quint16>(remotePort_));
 }
 
 void SocketControl::close() {
@@ -115,6 +155,7 @@ void SocketControl::close() {
   failed_ = false;
   peerClosed_ = false;
   lastError_.clear();
+  sslReasons_.clear();
 }
 
 void SocketControl::sendData(const QString& text) {

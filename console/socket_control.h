@@ -3,13 +3,21 @@
 // properties, methods and events of the classic socket control the console's
 // mail retrieval is written against.
 //
+// With TLS set (setTls), the connection is TLS from its first byte: the
+// server's certificate and host name are verified against the system's
+// certificates or the given CA file, the connect event comes once the
+// handshake is done, and a failed verification is a connection failure
+// (state 9) whose text names the reason.
+//
 // The connect and data-arrival events are delivered as queued calls, so they
 // run only while the window processes its events, never from inside connect()
 // or sendData(). The mail dialogue relies on that: it clears its arrival flag
 // after sending and only then lets events run.
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QTcpSocket>
 #include <functional>
@@ -55,6 +63,11 @@ class SocketControl : public QObject {
   int protocol() const { return protocol_; }
   // Only TCP is provided; UDP raises 380 (invalid property value).
   void setProtocol(int protocol);
+  // TLS from the first byte for the next connect(), trusting the PEM
+  // certificates of `caFile` (empty: the system's). Raises 380 when the file
+  // holds no certificate, 40006 when the system offers no TLS.
+  void setTls(bool on, const QString& caFile = {});
+  bool tls() const { return tls_; }
 
   // Starts connecting to remoteHost:remotePort. Raises 40020 unless closed.
   void connect();
@@ -92,10 +105,13 @@ class SocketControl : public QObject {
   int remotePort_ = 0;
   int localPort_ = 0;
   int protocol_ = kTcp;
+  bool tls_ = false;
+  QList<QSslCertificate> trusted_;  // empty: the system's certificates
   bool failed_ = false;      // state 9 until close()
   bool peerClosed_ = false;  // state 8 until close()
   unsigned generation_ = 0;  // which connection the queued events belong to
   QString lastError_;
+  QString sslReasons_;  // why the server's certificate was refused
 };
 
 }  // namespace korvane

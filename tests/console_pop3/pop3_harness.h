@@ -22,6 +22,7 @@
 #include <string>
 
 #include "tests/support/console_harness.h"
+#include "tests/support/test_certificate.h"
 #include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/services.h"
@@ -69,7 +70,9 @@ struct ScriptedPeer {
 };
 
 // dovecot in the foreground with a configuration of its own, one user
-// "tester" whose Maildir holds the given messages in new/.
+// "tester" whose Maildir holds the given messages in new/. Given a
+// certificate, it speaks POP3 over TLS from the first byte on its port, and
+// no plain POP3 at all.
 struct Dovecot {
   QTemporaryDir dir;
   QProcess process;
@@ -80,7 +83,7 @@ struct Dovecot {
   QString maildir() const { return dir.filePath(QStringLiteral("mail/tester/Maildir")); }
   int count(const char* sub) const { return int(QDir(maildir() + "/" + sub).entryList(QDir::Files).size()); }
 
-  explicit Dovecot(const std::vector<std::string>& messages) {
+  explicit Dovecot(const std::vector<std::string>& messages, const testsupport::TestCertificate* tls = nullptr) {
     // The mail user must not be root and must reach its home through the
     // temporary folder.
     const bool root = ::geteuid() == 0;
@@ -100,14 +103,18 @@ struct Dovecot {
         "base_dir = " + base + "/run\n"
         "state_dir = " + base + "/state\n"
         "instance_name = pop3test" + std::to_string(port) + "\n"
-        "protocols = pop3\nlisten = 127.0.0.1\nlog_path = /dev/stderr\nssl = no\n"
+        "protocols = pop3\nlisten = 127.0.0.1\nlog_path = /dev/stderr\n" +
+        (tls ? "ssl = required\nssl_cert = <" + tls->cert.string() + "\nssl_key = <" + tls->key.string() + "\n"
+             : std::string("ssl = no\n")) +
         "disable_plaintext_auth = no\nauth_mechanisms = plain\nauth_failure_delay = 0\n"
         "mail_location = maildir:~/Maildir\n"
         "passdb {\n  driver = passwd-file\n  args = " + base + "/users\n}\n"
         "userdb {\n  driver = static\n  args = uid=" + std::to_string(uid) + " gid=" + std::to_string(gid) +
-        " home=" + base + "/mail/%u\n}\n"
-        "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " + std::to_string(port) +
-        "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+        " home=" + base + "/mail/%u\n}\n" +
+        (tls ? "service pop3-login {\n  inet_listener pop3 {\n    port = 0\n  }\n  inet_listener pop3s {\n"
+               "    address = 127.0.0.1\n    port = " + std::to_string(port) + "\n    ssl = yes\n  }\n}\n"
+             : "service pop3-login {\n  inet_listener pop3 {\n    address = 127.0.0.1\n    port = " +
+                   std::to_string(port) + "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n") +
         "service anvil {\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n";
     writeFile(dir.filePath("dovecot.conf"), conf);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

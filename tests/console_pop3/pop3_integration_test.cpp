@@ -249,6 +249,49 @@ TEST(MailRetrievalPeer, SecondClickDuringARetrievalIsIgnored) {
   EXPECT_EQ(console.ui.boxes[0].text, std::string(kDone) + "\n\nSubject: Primo");
 }
 
+// POP3 over TLS from the first byte: the certificate and host name are
+// verified against pop3/ca_file, and 995 is the port unless one is set.
+TEST(MailRetrievalTls, ImplicitTlsIsVerified) {
+  QTemporaryDir folder;
+  testsupport::TestCertificate certificate;
+  ASSERT_TRUE(certificate.make(folder.path().toStdString()));
+  Dovecot server({message(1), message(2)}, &certificate);
+  ASSERT_NE(server.port, 0) << "dovecot did not start";
+  const std::string ca = "ca_file=" + certificate.cert.string() + "\n";
+  struct Case {
+    const char* name;
+    std::string settings;  // added to the [pop3] group
+    const char* says;      // in the one box
+  };
+  const Case cases[] = {
+      {"trusted", "tls=implicit\n" + ca, kDone},
+      {"untrusted certificate", "tls=implicit\n", "NON RIUSCITA! (TLS: "},
+      {"name not in certificate", "tls=implicit\nserver=localhost\n" + ca, "NON RIUSCITA! (TLS: "},
+      {"plain to a TLS port", "tls=none\n", "NON RISPONDE"},
+      {"unknown mode", "tls=starttls\n", "pop3/tls NON VALIDA"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    std::string ini = pop3test::pop3Ini(server.port, Dovecot::kUser, Dovecot::kPassword, 2);
+    // A later key wins in the INI reader: the row's server replaces 127.0.0.1.
+    if (row.settings.find("server=") != std::string::npos) ini.replace(ini.find("server=127.0.0.1\n"), 17, "");
+    Console console(ini + row.settings);
+
+    EXPECT_TRUE(console.click("TastoScaricaEMail"));
+
+    ASSERT_EQ(console.ui.boxes.size(), 1u);
+    EXPECT_NE(console.ui.boxes[0].text.find(row.says), std::string::npos) << console.ui.boxes[0].text;
+    EXPECT_EQ(gestioneMail(console).state(), korvane::SocketControl::kClosed);
+  }
+  EXPECT_EQ(server.count("cur"), 2);  // fetched once, over the trusted connection
+
+  // Without a port, implicit TLS goes to 995.
+  Console console("[pop3]\nserver=127.0.0.1\nuser=u\npassword=p\ntimeout_seconds=2\ntls=implicit\n");
+  EXPECT_TRUE(console.click("TastoScaricaEMail"));
+  ASSERT_EQ(console.ui.boxes.size(), 1u);
+  EXPECT_NE(console.ui.boxes[0].text.find("127.0.0.1:995"), std::string::npos) << console.ui.boxes[0].text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
