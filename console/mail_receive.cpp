@@ -84,15 +84,16 @@ void awaitReply(ServiceContext& c, MailDialogue& d, SocketControl& socket, const
 }
 
 // A reply that refuses the command ends the retrieval: the warning names the
-// server, the command (never its argument after PASS) and the reply text.
-void refuseOnError(const MailDialogue& d, const Endpoint& e, const QString& command) {
+// server, what was refused (a command, never the argument of PASS) and the
+// reply text.
+void refuseOnError(const MailDialogue& d, const Endpoint& e, const QString& refused) {
   if (!d.Risposta.startsWith(QLatin1String("-ERR"))) return;
   std::string reply = d.Risposta.trimmed().toStdString();
   if (!e.password.empty())  // a server may echo what it was sent
     for (auto at = reply.find(e.password); at != std::string::npos; at = reply.find(e.password, at))
       reply.replace(at, e.password.size(), "********");
-  throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) + " ha RIFIUTATO il comando " +
-                        command.toStdString() + ": " + reply};
+  throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) + " ha RIFIUTATO " + refused.toStdString() +
+                        ": " + reply};
 }
 
 // InviaComando: sends Comando as one CR LF line and waits for its whole reply
@@ -147,21 +148,21 @@ void dialogue(ServiceContext& c, MailDialogue& d, SocketControl& socket, const E
   // later reply by one command and make STAT read the PASS reply).
   waitUntil(c, d, socket, e, [&] { return d.Connessa != 0; });
   awaitReply(c, d, socket, e, false);
-  refuseOnError(d, e, QStringLiteral("di connessione"));
+  refuseOnError(d, e, QStringLiteral("la connessione"));
 
   // 5-7: log on and ask for the mailbox's size, each followed by a pause in
   // which no event is processed. A refusal ends the retrieval here.
   d.Comando = QStringLiteral("USER ") + QString::fromStdString(e.user);
   inviaComando(c, d, socket, e);
-  refuseOnError(d, e, QStringLiteral("USER"));
+  refuseOnError(d, e, QStringLiteral("il comando USER"));
   c.ui.pause(kPauseMs);
   d.Comando = QStringLiteral("PASS ") + QString::fromStdString(e.password);
   inviaComando(c, d, socket, e);
-  refuseOnError(d, e, QStringLiteral("PASS"));
+  refuseOnError(d, e, QStringLiteral("il comando PASS"));
   c.ui.pause(kPauseMs);
   d.Comando = QStringLiteral("STAT");
   inviaComando(c, d, socket, e);
-  refuseOnError(d, e, QStringLiteral("STAT"));
+  refuseOnError(d, e, QStringLiteral("il comando STAT"));
   c.ui.pause(kPauseMs);
 
   // 8: the count; a reply without a blank raises 5.
@@ -172,7 +173,7 @@ void dialogue(ServiceContext& c, MailDialogue& d, SocketControl& socket, const E
   for (int i = 1; i <= count; ++i) {
     d.Comando = QStringLiteral("RETR ") + QString::number(i);
     inviaComando(c, d, socket, e, true);
-    refuseOnError(d, e, d.Comando);
+    refuseOnError(d, e, QStringLiteral("il comando ") + d.Comando);
     c.window.setTestoPonteText(d.Risposta);
   }
 

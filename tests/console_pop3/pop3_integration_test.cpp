@@ -112,18 +112,20 @@ TEST(MailRetrievalDovecot, LargeMessagesAreReadWholeAndInOrder) {
 TEST(MailRetrievalRefusal, ErrorReplyEndsTheRetrievalWithAWarning) {
   struct Case {
     const char* scenario;  // nullptr: dovecot with a wrong password
-    const char* command;
+    const char* refused;
     const char* reply;
     const char* sent;  // what the server received, for the scripted peer
   };
   const Case cases[] = {
-      {nullptr, "PASS", "-ERR [AUTH] Authentication failed.", nullptr},
-      {"refuse-user", "USER", "-ERR Refused by policy.", "USER u\r\n"},
-      {"refuse-stat", "STAT", "-ERR Refused by policy.", "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\n"},
-      {"refuse-retr", "RETR 1", "-ERR Refused by policy.", "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\nRETR 1\r\n"},
+      {nullptr, "il comando PASS", "-ERR [AUTH] Authentication failed.", nullptr},
+      {"refuse-greeting", "la connessione", "-ERR Too many connections.", ""},
+      {"refuse-user", "il comando USER", "-ERR Refused by policy.", "USER u\r\n"},
+      {"refuse-stat", "il comando STAT", "-ERR Refused by policy.", "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\n"},
+      {"refuse-retr", "il comando RETR 1", "-ERR Refused by policy.",
+       "USER u\r\nPASS p4ss-w0rd\r\nSTAT\r\nRETR 1\r\n"},
   };
   for (const Case& row : cases) {
-    SCOPED_TRACE(row.command);
+    SCOPED_TRACE(row.refused);
     std::unique_ptr<Dovecot> dovecot;
     std::unique_ptr<ScriptedPeer> peer;
     int port = 0;
@@ -145,8 +147,8 @@ TEST(MailRetrievalRefusal, ErrorReplyEndsTheRetrievalWithAWarning) {
 
     ASSERT_EQ(console.ui.boxes.size(), 1u);
     const std::string& text = console.ui.boxes[0].text;
-    EXPECT_EQ(text, "ERRORE: il Server di Posta 127.0.0.1:" + std::to_string(port) + " ha RIFIUTATO il comando " +
-                        row.command + ": " + row.reply);
+    EXPECT_EQ(text, "ERRORE: il Server di Posta 127.0.0.1:" + std::to_string(port) + " ha RIFIUTATO " +
+                        row.refused + ": " + row.reply);
     EXPECT_EQ(console.ui.boxes[0].icon, korvane::Icon::warning);
     EXPECT_EQ(text.find("sbagliata"), std::string::npos);
     EXPECT_FALSE(console.ui.ended);

@@ -10,6 +10,8 @@ connection and writes every byte it received to LOGFILE. Scenarios:
            "." of the terminating line, and that line's CR LF
   refuse-user, refuse-stat, refuse-retr
            one message; that command is answered "-ERR Refused by policy."
+  refuse-greeting
+           greets with "-ERR Too many connections."
   noblank  STAT is answered "+OK" with no blank
   silent   greets, then never answers
   mute     accepts the connection and never sends anything
@@ -44,7 +46,10 @@ def main():
         if scenario == "mute":
             time.sleep(30)
             return
-        conn.sendall(b"+OK scripted peer ready\r\n")
+        if scenario == "refuse-greeting":
+            conn.sendall(b"-ERR Too many connections.\r\n")
+        else:
+            conn.sendall(b"+OK scripted peer ready\r\n")
         buffer = b""
         while True:
             data = conn.recv(4096)
