@@ -11,12 +11,13 @@
 #include "chart/stelo.h"
 #include "common/variant.h"
 #include "host/dispatch.h"
+#include "chart/export.h"
 
 namespace chart {
 
 using host::Enumerator;
 
-struct Member {
+struct STELO_API Member {
   enum class Kind { Method, Property };
   std::string_view name;
   Kind kind;
@@ -29,28 +30,28 @@ struct Member {
   void (*call)(Stelo&);  // the methods take no arguments and return nothing
 };
 
-std::span<const Member> members();
-const Member* findMember(std::string_view name);
+STELO_API std::span<const Member> members();
+STELO_API const Member* findMember(std::string_view name);
 
 // Sets a property by name; ChartType also takes an enumerator name
 // ("Bar_Chart", "Pie_Chart"). Raises 438 for an unknown name or a method,
 // 13/6 for a value that does not convert.
-void setProperty(Stelo& control, std::string_view name, const common::Variant& value);
-common::Variant getProperty(Stelo& control, std::string_view name);
+STELO_API void setProperty(Stelo& control, std::string_view name, const common::Variant& value);
+STELO_API common::Variant getProperty(Stelo& control, std::string_view name);
 // Runs a method by name; 438 for an unknown name or a property.
-void callMethod(Stelo& control, std::string_view name);
+STELO_API void callMethod(Stelo& control, std::string_view name);
 
 // An event of `__Stelo`. The control never raises them; hosts may bind to
 // them. Every parameter is passed by reference.
-struct EventParam {
+struct STELO_API EventParam {
   std::string_view name;
   common::Variant::Kind type;  // F64 stands for the single-precision X and Y
 };
-struct Event {
+struct STELO_API Event {
   std::string_view name;
   int id;
   std::span<const EventParam> params;
 };
-std::span<const Event> events();
+STELO_API std::span<const Event> events();
 
 }  // namespace chart

@@ -18,6 +18,7 @@
 #include "common/int16.h"
 #include "host/container.h"
 #include "host/surface.h"
+#include "chart/export.h"
 
 namespace chart {
 
@@ -47,7 +48,7 @@ constexpr int kLegendTextMaxX = kLegendWidth - kLegendWidth / 3;
 constexpr int kDesignWidth = 7290;
 constexpr int kDesignHeight = 3990;
 
-struct State {
+struct STELO_API State {
   i16 Columns = 10;
   i16 CurrentColumn = 1;
   bool ShowLegend = true;
@@ -66,7 +67,7 @@ struct State {
 // computed once and used by the drawing (and by tests). The values are 32-bit:
 // a box of 2,200 pixels is already more than 32,767 twips, and hosts allow
 // boxes of many thousand pixels.
-struct BarGeometry {
+struct STELO_API BarGeometry {
   i32 C;  // column width
   i32 P;  // plot height
   i32 G;  // grid step
@@ -74,27 +75,27 @@ struct BarGeometry {
   double W, H;
   double axisY() const { return H - kChartMargin; }
 };
-BarGeometry barGeometry(double W, double H, int n);
+STELO_API BarGeometry barGeometry(double W, double H, int n);
 
 // Where a legend row of height R draws: the square from (kLegendSquareX, y)
 // to (kLegendSquareX + side, y + side), the label from x = textX.
-struct LegendRowGeometry {
+struct STELO_API LegendRowGeometry {
   double side;
   double textX;
 };
-LegendRowGeometry legendRowGeometry(double R);
+STELO_API LegendRowGeometry legendRowGeometry(double R);
 
 // The texts of the bar chart's six scale lines, bottom to top, for a scale
 // maximum M; an empty text leaves its line unlabelled.
-std::array<std::u16string, 6> scaleLabels(i32 M);
+STELO_API std::array<std::u16string, 6> scaleLabels(i32 M);
 
 // The library's own version, shown by the about box.
-struct Version {
+struct STELO_API Version {
   int major, minor, revision;
 };
-Version version();
+STELO_API Version version();
 
-class Stelo {
+class STELO_API Stelo {
  public:
   // `self` is the control's own surface: its size is the control's outer size
   // and its font measures the scale text. `picGraph` and `picLegend` are the

@@ -25,12 +25,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include "common/export.h"
 
 namespace common {
 
 enum class Durability { Flush, NoFlush };
 
-class AtomicFile {
+class LSK_API AtomicFile {
  public:
   explicit AtomicFile(std::string path, Durability durability = Durability::Flush);
   ~AtomicFile();
@@ -66,6 +67,6 @@ class AtomicFile {
 };
 
 // Replaces `path` with `bytes` through an AtomicFile.
-void writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability = Durability::Flush);
+LSK_API void writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability = Durability::Flush);
 
 }  // namespace common

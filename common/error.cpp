@@ -65,6 +65,8 @@ RuntimeError::RuntimeError(int number)
 RuntimeError::RuntimeError(int number, std::string description)
     : std::runtime_error(description), number_(number), description_(std::move(description)) {}
 
+RuntimeError::~RuntimeError() = default;
+
 void raise(int number) { throw RuntimeError(number); }
 void raise(int number, std::string description) { throw RuntimeError(number, std::move(description)); }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include "common/export.h"
 
 namespace common {
 
@@ -35,12 +36,13 @@ enum ErrorNumber : int {
 
 // The platform's description of a standard error number; "Application-defined
 // or object-defined error" for numbers outside the standard list.
-std::string_view errorDescription(int number);
+LSK_API std::string_view errorDescription(int number);
 
-class RuntimeError : public std::runtime_error {
+class LSK_API RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int number);
   RuntimeError(int number, std::string description);
+  ~RuntimeError() override;  // out of line: liblsk holds the one type_info, so every library catches the same type
   int number() const noexcept { return number_; }
   const std::string& description() const noexcept { return description_; }
 
@@ -49,14 +51,14 @@ class RuntimeError : public std::runtime_error {
   std::string description_;
 };
 
-[[noreturn]] void raise(int number);
-[[noreturn]] void raise(int number, std::string description);
+[[noreturn]] LSK_API void raise(int number);
+[[noreturn]] LSK_API void raise(int number, std::string description);
 
 // Maps an errno value from a failed file operation to a run-time error number.
 // `path` lets ENOENT tell a missing folder (76) from a missing file (53).
-int errorFromErrno(int err, std::string_view path = {});
+LSK_API int errorFromErrno(int err, std::string_view path = {});
 
 // Throws the run-time error for errno `err`, naming the path in the text.
-[[noreturn]] void raiseFromErrno(int err, std::string_view path);
+[[noreturn]] LSK_API void raiseFromErrno(int err, std::string_view path);
 
 }  // namespace common

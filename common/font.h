@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include "common/export.h"
 
 namespace common {
 
-struct Font {
+struct LSK_API Font {
   std::string name = "Arial";  // family as the user names it; fontconfig finds a match (Liberation Sans)
   double size = 8.25;                  // points
   bool bold = false;
@@ -30,8 +31,8 @@ using FontRef = std::shared_ptr<Font>;
 // [:underline][:strikethrough] (styles in any order and case). Raises 13
 // (Type mismatch) with a message naming what is wrong: an empty family, a
 // size that is not a number or not above 0 and below 1000, an unknown style.
-FontRef parseFont(std::string_view text);
+LSK_API FontRef parseFont(std::string_view text);
 // The same form for a font, size included ("Arial:8.25:bold").
-std::string fontText(const Font& font);
+LSK_API std::string fontText(const Font& font);
 
 }  // namespace common

@@ -4,16 +4,17 @@
 
 #include <string>
 #include <string_view>
+#include "common/export.h"
 
 namespace common {
 
 // UTF-8 to UTF-16. Invalid sequences become U+FFFD.
-std::u16string toUtf16(std::string_view utf8);
+LSK_API std::u16string toUtf16(std::string_view utf8);
 // UTF-16 to UTF-8. Unpaired surrogates become U+FFFD.
-std::string toUtf8(std::u16string_view utf16);
+LSK_API std::string toUtf8(std::u16string_view utf16);
 
 // Latin-1/ASCII literal to UTF-16 (for table literals and short constants).
-std::u16string widen(std::string_view latin1);
+LSK_API std::u16string widen(std::string_view latin1);
 
 // Splits at every occurrence of `sep`, with no limit; adjacent separators give
 // empty pieces.
@@ -32,9 +33,9 @@ void splitInto(std::u16string_view s, char16_t sep, Out& out) {
 }
 
 // Case-insensitive comparison for ASCII letters.
-bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
+LSK_API bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
 
 // Removes leading and trailing spaces and tabs.
-std::u16string_view trim(std::u16string_view s);
+LSK_API std::u16string_view trim(std::u16string_view s);
 
 }  // namespace common

@@ -9,10 +9,11 @@
 #include <variant>
 
 #include "common/font.h"
+#include "common/export.h"
 
 namespace common {
 
-class Variant {
+class LSK_API Variant {
  public:
   enum class Kind { Empty, I16, I32, F64, Bool, Text, Font };
 
@@ -47,10 +48,10 @@ class Variant {
 // Parses a text as the platform's numeric conversion does: surrounding blanks,
 // sign, digits with an optional decimal point and exponent, or &H / &O
 // prefixed integers. Raises 13 when the text is not a number.
-double parseNumber(std::u16string_view text);
+LSK_API double parseNumber(std::u16string_view text);
 
 // Formats a double with up to 15 significant digits, as the platform shows it
 // ("0.45", "118", "1E+20", "-2.5E-07").
-std::u16string formatNumber(double v);
+LSK_API std::u16string formatNumber(double v);
 
 }  // namespace common

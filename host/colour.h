@@ -4,6 +4,7 @@
 // classic system palette.
 
 #include <cstdint>
+#include "common/export.h"
 
 namespace host {
 
@@ -20,6 +21,6 @@ constexpr Colour systemColour(unsigned index) { return kSystemColourFlag | index
 // The concrete 0x00BBGGRR value of a colour; system references resolve through
 // the fixed classic palette (unknown indexes give black). Other high bits are
 // ignored.
-Colour resolveColour(Colour c);
+LSK_API Colour resolveColour(Colour c);
 
 }  // namespace host

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "common/variant.h"
+#include "common/export.h"
 
 namespace host {
 
-class Container {
+class LSK_API Container {
  public:
-  virtual ~Container() = default;
+  virtual ~Container();  // out of line, as are the ones below: liblsk holds the one vtable and type_info
   // false while the host window is being designed, true while the host runs.
   virtual bool userMode() const = 0;
   // The host marks its design as changed.
@@ -22,16 +23,18 @@ class Container {
 };
 
 // A host in run mode that needs no notifications (command-line hosts).
-class RunModeContainer final : public Container {
+class LSK_API RunModeContainer final : public Container {
  public:
+  ~RunModeContainer() override;
   bool userMode() const override { return true; }
   void propertyChanged(std::string_view) override {}
 };
 
 // Records what a control asks of its host; design or run mode as set.
-class RecordingContainer final : public Container {
+class LSK_API RecordingContainer final : public Container {
  public:
   explicit RecordingContainer(bool userMode = false) : userMode_(userMode) {}
+  ~RecordingContainer() override;
   bool userMode() const override { return userMode_; }
   void setUserMode(bool on) { userMode_ = on; }
   void propertyChanged(std::string_view name) override { changes.emplace_back(name); }
@@ -41,9 +44,9 @@ class RecordingContainer final : public Container {
   bool userMode_;
 };
 
-class PropertyStore {
+class LSK_API PropertyStore {
  public:
-  virtual ~PropertyStore() = default;
+  virtual ~PropertyStore();
   // The stored value, or `def` when the key is absent.
   virtual common::Variant read(std::string_view key, const common::Variant& def) = 0;
   virtual void write(std::string_view key, const common::Variant& value) = 0;

@@ -23,6 +23,7 @@
 
 #include "common/variant.h"
 #include "host/container.h"
+#include "common/export.h"
 
 namespace host {
 
@@ -35,7 +36,7 @@ constexpr int kInvalidFileFormat = 321;
 // ever built (the library copies, prints and compares trees recursively).
 constexpr std::size_t kMaxNesting = 256;
 
-class JsonStore final : public PropertyStore {
+class LSK_API JsonStore final : public PropertyStore {
  public:
   JsonStore();
   ~JsonStore() override;
@@ -72,7 +73,7 @@ class JsonStore final : public PropertyStore {
   std::unique_ptr<Impl> impl_;
 };
 
-class DesignFile {
+class LSK_API DesignFile {
  public:
   struct Control {
     std::string name;

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "common/export.h"
 
 namespace host {
 
-class Picture {
+class LSK_API Picture {
  public:
   Picture() = default;
   Picture(int width, int height, std::vector<std::uint32_t> pixels)
@@ -38,7 +39,7 @@ class Picture {
 
 // Rows of 32-bit pixels 0x..RRGGBB (the top byte is ignored), `stride`
 // pixels apart: a picture's pixels or an image surface's memory.
-struct PixelRows {
+struct LSK_API PixelRows {
   int width = 0;
   int height = 0;
   const std::uint32_t* data = nullptr;
@@ -46,10 +47,10 @@ struct PixelRows {
 };
 
 // Writes rows as Picture::writeBMP does, straight from where they are.
-void writeBMP(const std::string& path, const PixelRows& rows);
+LSK_API void writeBMP(const std::string& path, const PixelRows& rows);
 
 // Reads a 24- or 32-bit uncompressed BMP back (for tests and tools); raises 481
 // (Invalid picture) on anything else.
-Picture readBMP(const std::string& path);
+LSK_API Picture readBMP(const std::string& path);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "common/font.h"
 #include "host/colour.h"
 #include "host/picture.h"
+#include "common/export.h"
 
 namespace host {
 
@@ -16,9 +17,9 @@ enum class ScaleMode { User = 0, Twips = 1, Pixels = 3 };
 
 constexpr double kTwipsPerPixel = 15.0;
 
-class DrawingSurface {
+class LSK_API DrawingSurface {
  public:
-  virtual ~DrawingSurface() = default;
+  virtual ~DrawingSurface();  // out of line: liblsk holds the one vtable and type_info
 
   // Scale. Setting pixels or twips drops any user coordinate system.
   virtual void setScaleMode(ScaleMode mode) = 0;

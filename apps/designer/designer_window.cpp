@@ -22,7 +22,7 @@
 #include "apps/designer/commands.h"
 #include "common/error.h"
 #include "host/json_store.h"
-#include "host/qt/barcode_widget.h"
+#include "qt/barcode_widget.h"
 
 namespace designer {
 

@@ -19,8 +19,8 @@
 
 #include "apps/designer/hosted_control.h"
 #include "apps/designer/property_grid.h"
-#include "chart/about/frm_about.h"
-#include "host/qt/qt_container.h"
+#include "qt/frm_about.h"
+#include "qt/qt_container.h"
 
 class QAction;
 class QComboBox;

@@ -11,8 +11,8 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "host/colour.h"
-#include "host/qt/barcode_widget.h"
-#include "host/qt/chart_widget.h"
+#include "qt/barcode_widget.h"
+#include "qt/chart_widget.h"
 
 namespace designer {
 

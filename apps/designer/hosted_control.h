@@ -24,7 +24,7 @@
 #include "common/int16.h"
 #include "common/variant.h"
 #include "host/json_store.h"
-#include "host/qt/qt_container.h"
+#include "qt/qt_container.h"
 
 namespace designer {
 

@@ -10,12 +10,13 @@
 #include "barcode/core/linovarx.h"
 #include "common/variant.h"
 #include "host/dispatch.h"
+#include "barcode/core/export.h"
 
 namespace barcode {
 
 using host::Enumerator;
 
-struct Member {
+struct LINOVARX_API Member {
   enum class Kind { Method, Property };
   std::string_view name;
   Kind kind;
@@ -32,13 +33,13 @@ struct Member {
   bool bound = false;
 };
 
-std::span<const Member> members();
-const Member* findMember(std::string_view name);
+LINOVARX_API std::span<const Member> members();
+LINOVARX_API const Member* findMember(std::string_view name);
 
 // Sets a property by name; an enumeration property also takes the name of one
 // of its enumerators. Raises 438 for an unknown name or a method, 13/6 for a
 // value that does not convert.
-void setProperty(LinovarX& control, std::string_view name, const common::Variant& value);
-common::Variant getProperty(LinovarX& control, std::string_view name);
+LINOVARX_API void setProperty(LinovarX& control, std::string_view name, const common::Variant& value);
+LINOVARX_API common::Variant getProperty(LinovarX& control, std::string_view name);
 
 }  // namespace barcode

@@ -26,6 +26,7 @@
 
 #include "barcode/core/linovarx.h"
 #include "host/picture.h"
+#include "barcode/core/export.h"
 
 namespace barcode {
 
@@ -33,17 +34,17 @@ enum class ImageFormat { BMP, PNG, SVG, PDF };
 
 // By the file name's extension, in any case ("a.PNG"); nullopt for anything
 // else.
-std::optional<ImageFormat> imageFormatOf(std::string_view fileName);
+LINOVARX_API std::optional<ImageFormat> imageFormatOf(std::string_view fileName);
 // By its name: "bmp", "png", "svg" or "pdf", in any case.
-std::optional<ImageFormat> imageFormatNamed(std::string_view name);
+LINOVARX_API std::optional<ImageFormat> imageFormatNamed(std::string_view name);
 
-struct ImageSize {
+struct LINOVARX_API ImageSize {
   int width = 0;
   int height = 0;
   bool operator==(const ImageSize&) const = default;
 };
 
-class BarcodeImage {
+class LINOVARX_API BarcodeImage {
  public:
   // A control with its default properties.
   BarcodeImage();
@@ -95,9 +96,9 @@ class BarcodeImage {
 
 // One call each: a BarcodeImage with the properties of `control`, written at
 // `size` (by default the natural size).
-void drawToFile(const LinovarX& control, const std::string& path, std::optional<ImageSize> size = {});
-std::vector<std::uint8_t> drawToBytes(const LinovarX& control, ImageFormat format,
+LINOVARX_API void drawToFile(const LinovarX& control, const std::string& path, std::optional<ImageSize> size = {});
+LINOVARX_API std::vector<std::uint8_t> drawToBytes(const LinovarX& control, ImageFormat format,
                                       std::optional<ImageSize> size = {});
-host::Picture drawToPixels(const LinovarX& control, std::optional<ImageSize> size = {});
+LINOVARX_API host::Picture drawToPixels(const LinovarX& control, std::optional<ImageSize> size = {});
 
 }  // namespace barcode

@@ -13,6 +13,7 @@
 #include "common/int16.h"
 #include "host/container.h"
 #include "host/surface.h"
+#include "barcode/core/export.h"
 
 namespace barcode {
 
@@ -47,7 +48,7 @@ struct PatternTable;
 // The state record: every property's stored form and the working fields the
 // painting code shares. Fields are named as the control's documentation names
 // them.
-struct State {
+struct LINOVARX_API State {
   // properties
   std::u16string barcode = u"qwwhkm1234sdgk";
   i32 barType = CODE128;
@@ -103,7 +104,7 @@ struct State {
   i32 skippedCharacters = 0;
 };
 
-class LinovarX {
+class LINOVARX_API LinovarX {
  public:
   // The control draws on `surface` (its scale is set to pixels) and reports
   // to `container`; both must outlive it.
@@ -239,9 +240,9 @@ class LinovarX {
 
 // The encoder routine of each barType value 0..15, in enumeration order.
 using Encoder = void (LinovarX::*)();
-Encoder encoderFor(i32 barType);
+LINOVARX_API Encoder encoderFor(i32 barType);
 
 // Enumerator names of tbarType, indexed by value.
-std::u16string_view barTypeName(i32 barType);
+LINOVARX_API std::u16string_view barTypeName(i32 barType);
 
 }  // namespace barcode

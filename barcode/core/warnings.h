@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
+#include "barcode/core/export.h"
 
 namespace barcode {
 
@@ -15,6 +16,6 @@ namespace barcode {
 // check digit is not the one its digits give, or whose length is not one the
 // symbology takes; a UPC-E number system that disagrees with barUPCESytem; an
 // add-on text of the wrong length.
-std::vector<std::string> paintWarnings(const LinovarX& control);
+LINOVARX_API std::vector<std::string> paintWarnings(const LinovarX& control);
 
 }  // namespace barcode

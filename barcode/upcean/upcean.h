@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
+#include "barcode/core/export.h"
 
 namespace barcode {
 
@@ -17,6 +18,6 @@ namespace barcode {
 // - an add-on is switched on but its text (barsupplement, or the digits the
 //   encoder proposes) has not two or five characters, so none is drawn.
 // Empty for every other symbology and when nothing is amiss.
-std::vector<std::string> upceanWarnings(const LinovarX& control);
+LINOVARX_API std::vector<std::string> upceanWarnings(const LinovarX& control);
 
 }  // namespace barcode

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/surface.h"
+#include "common/export.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
@@ -26,7 +27,7 @@ namespace host {
 // targets hold no pixels and have no such limit.
 constexpr long long kMaxSurfacePixels = 1LL << 28;
 
-class CairoSurface final : public DrawingSurface {
+class LSK_API CairoSurface final : public DrawingSurface {
  public:
   // A raster surface of the given size in pixels; raises 7 beyond
   // kMaxSurfacePixels.
@@ -168,6 +169,6 @@ class CairoSurface final : public DrawingSurface {
 };
 
 // The font a new surface starts with: a sans family at 8.25 pt.
-common::FontRef defaultFont();
+LSK_API common::FontRef defaultFont();
 
 }  // namespace host

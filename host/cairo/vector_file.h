@@ -9,12 +9,13 @@
 
 #include <memory>
 #include <string>
+#include "common/export.h"
 
 namespace host {
 
 enum class VectorFormat { SVG, PDF };
 
-class VectorFile {
+class LSK_API VectorFile {
  public:
   VectorFile(VectorFormat format, int widthPx, int heightPx);
   ~VectorFile();

@@ -11,8 +11,8 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "host/qt/barcode_widget.h"
-#include "host/qt/chart_widget.h"
+#include "qt/barcode_widget.h"
+#include "qt/chart_widget.h"
 #include "tests/designer/fixture.h"
 
 namespace {

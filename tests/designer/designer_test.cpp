@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "chart/about/frm_about.h"
+#include "qt/frm_about.h"
 #include "tests/designer/fixture.h"
 
 namespace {

@@ -9,10 +9,11 @@
 #include <functional>
 
 #include "host/container.h"
+#include "qt/export.h"
 
 namespace host::qt {
 
-class QtContainer : public QObject, public host::Container {
+class LSK_QT_API QtContainer : public QObject, public host::Container {
   Q_OBJECT
  public:
   explicit QtContainer(QObject* parent = nullptr) : QObject(parent) {}

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QStringList>
 
-#include "host/qt/chart_widget.h"
-#include "host/qt/image.h"
+#include "qt/chart_widget.h"
+#include "qt/image.h"
 
 namespace {
 

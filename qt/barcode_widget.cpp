@@ -1,11 +1,11 @@
-#include "host/qt/barcode_widget.h"
+#include "qt/barcode_widget.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtGlobal>
 
 #include "common/error.h"
-#include "host/qt/image.h"
+#include "qt/image.h"
 
 namespace host::qt {
 

@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <vector>
 
-#include "chart/about/frm_about.h"
+#include "qt/frm_about.h"
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
-#include "host/qt/qt_container.h"
+#include "qt/qt_container.h"
 
 namespace {
 

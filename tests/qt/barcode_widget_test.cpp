@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "host/picture.h"
-#include "host/qt/barcode_widget.h"
+#include "qt/barcode_widget.h"
 
 namespace {
 

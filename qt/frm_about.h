@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QUrl>
 #include <functional>
+#include "qt/export.h"
 
 class QLabel;
 class QPushButton;
@@ -22,7 +23,7 @@ namespace chart::about {
 // does not use the result: a failed open leaves it as it is.
 using UrlOpener = std::function<bool(const QUrl&)>;
 // QDesktopServices::openUrl.
-UrlOpener systemOpener();
+STELO_QT_API UrlOpener systemOpener();
 
 // Our own addresses, shown on the links and opened by them.
 inline constexpr const char* kWebText = "www.quorvel.example";
@@ -36,12 +37,12 @@ inline constexpr unsigned kYellow = 0x0000FFFF;
 inline constexpr unsigned kWhite = 0x00FFFFFF;
 
 // "Version 1.0.0": the chart library's major, minor and revision numbers.
-QString versionText();
+STELO_QT_API QString versionText();
 
 // The product logo, drawn for the given size.
-QPixmap drawLogo(QSize size);
+STELO_QT_API QPixmap drawLogo(QSize size);
 
-class frmAbout : public QDialog {
+class STELO_QT_API frmAbout : public QDialog {
   Q_OBJECT
  public:
   explicit frmAbout(UrlOpener opener = systemOpener(), QWidget* parent = nullptr);
@@ -70,6 +71,6 @@ class frmAbout : public QDialog {
 };
 
 // Shows a new frmAbout modally and returns when it is closed.
-void showAbout(QWidget* parent = nullptr, UrlOpener opener = systemOpener());
+STELO_QT_API void showAbout(QWidget* parent = nullptr, UrlOpener opener = systemOpener());
 
 }  // namespace chart::about

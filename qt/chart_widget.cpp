@@ -1,4 +1,4 @@
-#include "host/qt/chart_widget.h"
+#include "qt/chart_widget.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/error.h"
-#include "host/qt/image.h"
+#include "qt/image.h"
 
 namespace host::qt {
 

@@ -12,11 +12,12 @@
 
 #include "barcode/core/linovarx.h"
 #include "host/cairo/cairo_surface.h"
-#include "host/qt/qt_container.h"
+#include "qt/qt_container.h"
+#include "qt/export.h"
 
 namespace host::qt {
 
-class BarcodeWidget : public QWidget {
+class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_OBJECT
  public:
   // Maps to the core: control() is the LinovarX object, surface() its

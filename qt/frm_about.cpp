@@ -1,4 +1,4 @@
-#include "chart/about/frm_about.h"
+#include "qt/frm_about.h"
 
 #include <QDesktopServices>
 #include <QEvent>

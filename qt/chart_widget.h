@@ -12,14 +12,15 @@
 
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
-#include "host/qt/qt_container.h"
+#include "qt/qt_container.h"
+#include "qt/export.h"
 
 namespace host::qt {
 
 // A drawing box of the chart: a cairo raster surface that tells its widget
 // when its picture, place, size or visibility changed, so the screen shows
 // every drawing without the control asking for a repaint.
-class ChartBox final : public host::DrawingSurface {
+class STELO_QT_API ChartBox final : public host::DrawingSurface {
  public:
   ChartBox(int widthPx, int heightPx, std::function<void()> changed);
 
@@ -83,7 +84,7 @@ class ChartBox final : public host::DrawingSurface {
   int drawCalls_ = 0;
 };
 
-class ChartWidget : public QWidget {
+class STELO_QT_API ChartWidget : public QWidget {
   Q_OBJECT
  public:
   // Maps to the core: control() is the Stelo object; self() its own surface
