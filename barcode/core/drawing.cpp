@@ -230,6 +230,11 @@ host::Picture BarcodeImage::pixels(std::optional<ImageSize> size) {
   return impl_->surface.image();
 }
 
+host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
+  const ImageSize s = impl_->paintAt(size);
+  return impl_->surface.pixelRows(s.width, s.height);
+}
+
 void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
   if (format == ImageFormat::SVG || format == ImageFormat::PDF) return write(path, format, size);
   Impl& d = *impl_;

@@ -77,6 +77,9 @@ class LINOVARX_API BarcodeImage {
   std::vector<std::uint8_t> bytes(ImageFormat format, std::optional<ImageSize> size = {});
   // The picture's pixels (0x00RRGGBB).
   host::Picture pixels(std::optional<ImageSize> size = {});
+  // The same pixels where the surface holds them, without a copy (for a host
+  // that converts them itself); valid until the next call on this image.
+  host::PixelRows pixelRows(std::optional<ImageSize> size = {});
 
   // The same file as write(), for one output of many in a row (a batch): BMP
   // and PNG take the top left part of a surface that only grows, so the

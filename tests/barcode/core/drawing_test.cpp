@@ -61,6 +61,16 @@ TEST_F(Drawing, NaturalSizeHoldsSymbolAddOnAndTextAndScans) {
   EXPECT_EQ(pixels.height(), size.height);
   const auto texts = read(pixels);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "5901234123457 12"), texts.end()) << testing::PrintToString(texts);
+  // The pixels where the surface holds them are the same, also at a size given.
+  for (const auto want : {size, barcode::ImageSize{size.width + 7, size.height - 5}}) {
+    const host::Picture copy = image.pixels(want);
+    const host::PixelRows rows = image.pixelRows(want);
+    ASSERT_EQ(rows.width, want.width);
+    ASSERT_EQ(rows.height, want.height);
+    for (int y = 0; y < rows.height; ++y)
+      for (int x = 0; x < rows.width; ++x)
+        ASSERT_EQ(rows.data[y * rows.stride + x] & 0xFFFFFFu, copy.pixel(x, y)) << x << "," << y;
+  }
 }
 
 TEST_F(Drawing, EveryFormatToAFileAndToBytesAlike) {
