@@ -97,12 +97,12 @@ py::dict fontDict(const common::Font& f) {
 Format formatFor(const py::object& format, const std::string* path) {
   if (format.is_none()) {
     if (path)
-      if (const auto f = formatOfPath(*path)) return *f;
+      if (const auto f = barcode::imageFormatOf(*path)) return *f;
     throw py::value_error("cannot tell the format from \"" + (path ? *path : std::string()) +
                           "\": name it (format=\"png\") or use .bmp, .png, .svg or .pdf");
   }
   const std::string name = py::str(format);
-  if (const auto f = formatNamed(name)) return *f;
+  if (const auto f = barcode::imageFormatNamed(name)) return *f;
   throw py::value_error("unknown format \"" + name + "\" (use \"png\", \"svg\", \"pdf\" or \"bmp\")");
 }
 
@@ -170,8 +170,8 @@ just large enough for the symbol, its add-on and text with the margins.)");
       "render",
       [](PyBarcode& b, py::object format) {
         const Format f = formatFor(format, nullptr);
-        const std::string bytes = draw(b, [&] { return b.engine.render(f); });
-        return py::bytes(bytes);
+        const std::vector<std::uint8_t> bytes = draw(b, [&] { return b.engine.render(f); });
+        return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       },
       py::arg("format") = "png", "The picture as the bytes of a PNG, SVG, PDF or BMP file.");
   cls.def(
@@ -205,7 +205,7 @@ just large enough for the symbol, its add-on and text with the margins.)");
         {
           py::gil_scoped_release release;
           std::lock_guard guard(b.lock);
-          b.engine.pixels();
+          b.engine.settle();
         }
         std::lock_guard guard(b.lock);
         barcode::LinovarX& c = b.engine.control();

@@ -110,8 +110,7 @@ void bindBatch(py::module_& m) {
           py::gil_scoped_release release;
           std::atomic<std::size_t> next{0};
           auto work = [&] {
-            BarcodeEngine engine;
-            engine.copyFrom(base.engine);
+            BarcodeEngine engine(base.engine);
             const barcode::State start = base.engine.control().state();
             for (std::size_t i; (i = next.fetch_add(1)) < texts.size();) {
               LineResult& r = results[i];
@@ -124,7 +123,7 @@ void bindBatch(py::module_& m) {
               try {
                 engine.control().state() = start;
                 engine.control().barcode(common::toUtf16(text));
-                engine.save(r.path, format);
+                engine.saveNext(r.path, format);
                 r.warnings = engine.warnings();
               } catch (const common::RuntimeError& e) {
                 r.error = e;

@@ -4,14 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "barcode/upcean/upcean.h"
 #include "common/error.h"
 #include "common/int16.h"
 #include "common/text.h"
@@ -22,12 +20,6 @@
 namespace pylvx {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A folder of its own for files that are read back into memory.
 class ScratchFile {
@@ -77,109 +69,16 @@ host::PixelRows rowsOf(const host::Picture& p) {
 
 }  // namespace
 
-std::optional<Format> formatNamed(std::string_view name) {
-  if (equalsIgnoreCase(name, "bmp")) return Format::BMP;
-  if (equalsIgnoreCase(name, "png")) return Format::PNG;
-  if (equalsIgnoreCase(name, "svg")) return Format::SVG;
-  if (equalsIgnoreCase(name, "pdf")) return Format::PDF;
-  return std::nullopt;
-}
-
-std::optional<Format> formatOfPath(std::string_view path) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return std::nullopt;
-  return formatNamed(path.substr(dot + 1));
-}
-
 // ---------------------------------------------------------------- barcode
 
-BarcodeEngine::BarcodeEngine() : surface_(1, 1), control_(surface_, container_) {}
-
-void BarcodeEngine::copyFrom(const BarcodeEngine& other) {
-  control_.state() = other.control_.state();
-  surface_.setBackColour(other.surface_.backColour());
-  surface_.setForeColour(other.surface_.foreColour());
-  surface_.setFont(std::make_shared<common::Font>(*other.control_.barFont()));
-  size = other.size;
-}
-
-std::pair<int, int> BarcodeEngine::paint() {
-  const std::u16string before = control_.barcode();
-  control_.paintBarcode();
-  if (control_.barcode() != before) control_.paintBarcode();
-  int w, h;
-  if (size) {
-    std::tie(w, h) = *size;
-  } else {
-    const auto& s = control_.state();
-    const int right = std::max(surface_.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
-    w = std::clamp(right + 1 + std::max<int>(s.barleftMargin, 0), 1, 32767);
-    h = std::clamp(surface_.inkBottom() + 1 + std::max<int>(s.bartopMargin, 0), 1, 32767);
-  }
-  if (surface_.pixelWidth() != w || surface_.pixelHeight() != h) surface_.resize(w, h);
-  control_.paintBarcode();
-  return {w, h};
+std::optional<barcode::ImageSize> BarcodeEngine::imageSize() const {
+  if (!size) return std::nullopt;
+  return barcode::ImageSize{size->first, size->second};
 }
 
 Pixels BarcodeEngine::pixels() {
-  const auto [w, h] = paint();
-  const host::PixelRows rows = surface_.pixelRows(w, h);
+  const host::PixelRows rows = image_.pixelRows(imageSize());
   return {rows.width, rows.height, rows.data, rows.stride};
-}
-
-std::string BarcodeEngine::render(Format format) {
-  switch (format) {
-    case Format::PNG: {
-      const auto [w, h] = paint();
-      return pngBytes(surface_.pixelRows(w, h));
-    }
-    case Format::BMP: {
-      ScratchFile file("picture.bmp");
-      save(file.path(), format);
-      return file.read();
-    }
-    case Format::SVG:
-    case Format::PDF: return drawVector(format)->bytes();
-  }
-  common::raise(common::kInvalidArgument);
-}
-
-// A second control on a vector target, given the same state, font and
-// colours, makes the very drawing calls of the raster paint.
-std::unique_ptr<host::VectorFile> BarcodeEngine::drawVector(Format format) {
-  const auto [w, h] = paint();
-  auto file = std::make_unique<host::VectorFile>(format == Format::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, w, h);
-  host::CairoSurface surface(file->takeTarget(), w, h);
-  host::RunModeContainer container;
-  barcode::LinovarX copy(surface, container);
-  copy.state() = control_.state();
-  surface.setBackColour(surface_.backColour());
-  surface.setForeColour(surface_.foreColour());
-  surface.setFont(control_.barFont());
-  copy.paintBarcode();
-  surface.finish();
-  return file;
-}
-
-void BarcodeEngine::save(const std::string& path, Format format) {
-  if (format == Format::SVG || format == Format::PDF) return drawVector(format)->save(path);
-  const auto [w, h] = paint();
-  if (format == Format::PNG) return surface_.image(w, h).writePNG(path);
-  host::writeBMP(path, surface_.pixelRows(w, h));
-}
-
-std::vector<std::string> BarcodeEngine::warnings() const {
-  std::vector<std::string> out;
-  const barcode::State& s = control_.state();
-  if (s.skippedCharacters > 0) {
-    const std::u16string_view type = barcode::barTypeName(s.barType);
-    out.push_back(std::to_string(s.skippedCharacters) + " character" + (s.skippedCharacters == 1 ? "" : "s") +
-                  " of \"" + common::toUtf8(s.barcode) + "\" cannot be encoded in " +
-                  (type.empty() ? std::string("this symbology") : common::toUtf8(type)) + " and " +
-                  (s.skippedCharacters == 1 ? "was" : "were") + " left out");
-  }
-  for (std::string& w : barcode::upceanWarnings(control_)) out.push_back(std::move(w));
-  return out;
 }
 
 // ---------------------------------------------------------------- chart

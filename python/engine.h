@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "barcode/core/drawing.h"
 #include "barcode/core/linovarx.h"
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
@@ -21,12 +22,7 @@
 
 namespace pylvx {
 
-enum class Format { BMP, PNG, SVG, PDF };
-
-// "png", "BMP", ... ; nullopt for anything else.
-std::optional<Format> formatNamed(std::string_view name);
-// By a file name's extension, in any case.
-std::optional<Format> formatOfPath(std::string_view path);
+using Format = barcode::ImageFormat;
 
 // Pixels as rows of 0x00RRGGBB words, valid until the next paint.
 struct Pixels {
@@ -35,41 +31,40 @@ struct Pixels {
   std::size_t stride = 0;  // in pixels
 };
 
+// The barcode control on the library's drawing of a whole picture.
 class BarcodeEngine {
  public:
-  BarcodeEngine();
-  BarcodeEngine(const BarcodeEngine&) = delete;
+  BarcodeEngine() = default;
+  // With the properties, font and colours of `other`'s control (batch
+  // workers start from one configured control).
+  explicit BarcodeEngine(const BarcodeEngine& other) : image_(other.control()), size(other.size) {}
   BarcodeEngine& operator=(const BarcodeEngine&) = delete;
 
-  barcode::LinovarX& control() { return control_; }
-  const barcode::LinovarX& control() const { return control_; }
-  // The picture's size in pixels; nullopt: just large enough for the symbol,
-  // its add-on and text, with the margins on all sides.
-  std::optional<std::pair<int, int>> size;
-
-  // Takes over another engine's properties, font and colours (batch workers
-  // start from one configured control).
-  void copyFrom(const BarcodeEngine& other);
+  barcode::LinovarX& control() { return image_.control(); }
+  const barcode::LinovarX& control() const { return image_.control(); }
 
   // Paints to the steady state and returns the file's bytes.
-  std::string render(Format format);
+  std::vector<std::uint8_t> render(Format format) { return image_.bytes(format, imageSize()); }
   // The same, written to `path` atomically.
-  void save(const std::string& path, Format format);
+  void save(const std::string& path, Format format) { image_.write(path, format, imageSize()); }
+  // save() for one file of many in a row (a batch): the same file, faster.
+  void saveNext(const std::string& path, Format format) { image_.writeNext(path, format, imageSize()); }
   // Paints to the steady state and returns its pixels.
   Pixels pixels();
+  // Paints to the steady state without drawing a picture.
+  void settle() { image_.settle(); }
   // What the last paint could not do as asked, one line each.
-  std::vector<std::string> warnings() const;
+  std::vector<std::string> warnings() const { return image_.warnings(); }
 
  private:
-  // Paints until the control settles (EAN/UPC encoders complete `barcode`
-  // with the check digit on the first paint), sizes the surface and paints
-  // the picture; returns its size.
-  std::pair<int, int> paint();
-  std::unique_ptr<host::VectorFile> drawVector(Format format);
+  std::optional<barcode::ImageSize> imageSize() const;
 
-  host::CairoSurface surface_;
-  host::RunModeContainer container_;
-  barcode::LinovarX control_;
+  barcode::BarcodeImage image_;
+
+ public:
+  // The picture's size in pixels; nullopt: the natural size (symbol, add-on
+  // and text with the margins on all sides).
+  std::optional<std::pair<int, int>> size;
 };
 
 class ChartEngine {
