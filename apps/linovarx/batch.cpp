@@ -305,6 +305,21 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         try {
           host.control().state() = base;
           host.control().barcode(common::toUtf16(line));
+          // --strict: a line with a warning fails before its file is written.
+          bool refused = false;
+          if (o.render.strict) {
+            host.settle();
+            for (const std::string& w : renderWarnings(host, o.render.size)) {
+              if (!refused) progress.clear();
+              err << "linovarx: " << prefix << "error: " << w << " (--strict)\n";
+              refused = true;
+            }
+          }
+          if (refused) {
+            ++failed;
+            progress.update(n);
+            continue;
+          }
           host.writeNext(path, format, o.render.size);
           std::ostringstream warnings;
           printWarnings(host.control(), warnings, prefix);

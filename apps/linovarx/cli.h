@@ -2,6 +2,7 @@
 // Pieces the sub-commands of the command-line host share: option parsing, the
 // hosted control and its outputs, and the warnings after a paint.
 
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -37,11 +38,13 @@ struct RenderOptions {
   std::optional<std::string> save;  // written after painting
   std::optional<std::pair<int, int>> size;
   bool state = false;
-  std::string output;
+  bool strict = false;                // warnings are errors
+  std::optional<Format> format;       // --format; by default by the name
+  std::string output;                 // "-": standard output
 };
 
 // The options that render and batch share: --type, --text, --set, --load,
-// --size.
+// --size, --strict.
 std::vector<OptionSpec> sharedOptions();
 // Takes one of sharedOptions() into `o` and returns true; false for any
 // other key.
@@ -77,6 +80,14 @@ class Host {
   barcode::BarcodeImage image_;
 };
 
+// The picture size of --size for the library.
+std::optional<barcode::ImageSize> imageSize(std::optional<std::pair<int, int>> size);
+
+// Everything to warn about once the control is settled: the control's own
+// warnings (barcode::paintWarnings) and, with a `size`, a symbol cut by it.
+// Under --strict each one is an error; batch calls this per line.
+std::vector<std::string> renderWarnings(Host& host, std::optional<std::pair<int, int>> size);
+
 // Prints what the last paint could not do (characters of `barcode` the
 // symbology cannot encode, ...) as "linovarx: PREFIXwarning: ..." lines.
 void printWarnings(const barcode::LinovarX& control, std::ostream& err, const std::string& prefix = {});
@@ -89,7 +100,7 @@ std::string helpText(const std::string& command = {});
 // The short usage of a command, printed after a UsageError.
 std::string usageText(const std::string& command);
 
-int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int renderCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -15,10 +15,10 @@ namespace {
 constexpr std::string_view kRenderUsage =
     "usage: linovarx render [--load STORE.json] [--type NAME|NUMBER] [--text TEXT]\n"
     "                       [--set PROPERTY=VALUE]... [--size WxH] [--state]\n"
-    "                       [--save STORE.json] -o FILE\n";
+    "                       [--save STORE.json] [--strict] [--format F] -o FILE|-\n";
 constexpr std::string_view kBatchUsage =
     "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
-    "                      [--size WxH] -i FILE|- -o PATTERN\n";
+    "                      [--size WxH] [--strict] -i FILE|- -o PATTERN\n";
 constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
 constexpr std::string_view kSharedOptions =
@@ -29,14 +29,19 @@ constexpr std::string_view kSharedOptions =
     "  --set P=V      any property by its name, e.g. --set Xsize=2; enumerations also\n"
     "                 take enumerator names; barFont=FAMILY[:SIZE][:bold][:italic]\n"
     "                 [:underline][:strikethrough]\n"
-    "  --size WxH     the picture in pixels; default: just large enough for the symbol\n";
+    "  --size WxH     the picture in pixels; default: just large enough for the symbol\n"
+    "                 (a size that cuts the symbol is warned about)\n"
+    "  --strict       every warning is an error: exit status 1 and no file\n";
 
 constexpr std::string_view kRenderOptions =
-    "  --text TEXT    the text to encode (the barcode property)\n"
+    "  --text TEXT    the text to encode (the barcode property); - reads it from\n"
+    "                 standard input (one line end at its end is dropped)\n"
     "  --state        print every property and the working fields as JSON\n"
     "  --save STORE   write the properties to a JSON property store after painting\n"
     "  -o FILE        .bmp (written by saveToBMP), .png, .svg or .pdf (the same\n"
-    "                 drawing as vectors: bars as rectangles, text as text)\n"
+    "                 drawing as vectors: bars as rectangles, text as text);\n"
+    "                 - writes to standard output (needs --format)\n"
+    "  --format F     bmp, png, svg or pdf, whatever the name of FILE\n"
     "Options apply in the order given. A run-time error prints\n"
     "\"linovarx: error N: DESCRIPTION\" and exits 1 without an output file; a bad\n"
     "option or value prints the usage and exits 2. Characters the symbology cannot\n"
@@ -47,9 +52,9 @@ constexpr std::string_view kBatchOptions =
     "  -o PATTERN     output names: {n} is the line number, zero-padded to the width\n"
     "                 of the last one, {text} the line with every character outside\n"
     "                 A-Z a-z 0-9 . _ - replaced by _; the extension picks the format\n"
-    "A line that fails is reported with its number and the batch goes on; the exit\n"
-    "status is 1 when any line failed. Empty lines are skipped. A progress bar is\n"
-    "shown on a terminal.\n";
+    "A line that fails (or warns, with --strict) is reported with its number and\n"
+    "the batch goes on; the exit status is 1 when any line failed. Empty lines are\n"
+    "skipped. A progress bar is shown on a terminal.\n";
 
 constexpr std::string_view kGalleryOptions =
     "  -o DIR         the folder to write (created when missing)\n"

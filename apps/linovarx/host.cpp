@@ -10,6 +10,7 @@
 
 #include "apps/linovarx/cli.h"
 #include "barcode/core/dispatch.h"
+#include "barcode/core/warnings.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "host/json_store.h"
@@ -65,7 +66,7 @@ nlohmann::ordered_json toJson(const Variant& v) {
 
 std::vector<OptionSpec> sharedOptions() {
   return {{"type", kOptType, true}, {"text", kOptText, true}, {"set", kOptSet, true}, {"load", kOptLoad, true},
-          {"size", kOptSize, true}};
+          {"size", kOptSize, true}, {"strict", kOptStrict, false}};
 }
 
 bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o) {
@@ -83,6 +84,7 @@ bool applySharedOption(int key, const std::string& option, const std::string& va
       o.load = value;
       return true;
     case kOptSize: o.size = parseSize(value); return true;
+    case kOptStrict: o.strict = true; return true;
     default: return false;
   }
 }
@@ -132,12 +134,26 @@ void Host::apply(const Action& a) {
   }
 }
 
-namespace {
 std::optional<barcode::ImageSize> imageSize(std::optional<std::pair<int, int>> size) {
   if (!size) return std::nullopt;
   return barcode::ImageSize{size->first, size->second};
 }
-}  // namespace
+
+std::vector<std::string> renderWarnings(Host& host, std::optional<std::pair<int, int>> size) {
+  std::vector<std::string> out = barcode::paintWarnings(host.control());
+  if (size) {
+    // What the symbol and its text need is the natural size without the
+    // right and bottom margins.
+    const barcode::ImageSize natural = host.image().naturalSize();
+    const barcode::State& s = host.control().state();
+    const int w = natural.width - std::max<int>(s.barleftMargin, 0);
+    const int h = natural.height - std::max<int>(s.bartopMargin, 0);
+    if (size->first < w || size->second < h)
+      out.push_back("the symbol is cut: --size " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                    " is smaller than the " + std::to_string(w) + "x" + std::to_string(h) + " pixels it needs");
+  }
+  return out;
+}
 
 void Host::write(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
   image_.write(path, format, imageSize(size));

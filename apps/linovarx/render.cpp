@@ -1,6 +1,8 @@
 #include "apps/linovarx/render.h"
 
+#include <filesystem>
 #include <iostream>
+#include <iterator>
 
 #include "apps/linovarx/cli.h"
 #include "apps/linovarx/version.h"
@@ -16,19 +18,52 @@ namespace {
 RenderOptions parseRender(const std::vector<std::string>& args) {
   RenderOptions o;
   std::vector<OptionSpec> specs = sharedOptions();
-  specs.insert(specs.end(), {{"state", kOptState, false}, {"save", kOptSave, true}, {"output", 'o', true}});
+  specs.insert(specs.end(), {{"state", kOptState, false},
+                             {"save", kOptSave, true},
+                             {"output", 'o', true},
+                             {"format", kOptFormat, true}});
   parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
     if (applySharedOption(key, option, value, o)) return;
     switch (key) {
       case kOptState: o.state = true; break;
       case kOptSave: o.save = value; break;
       case 'o': o.output = value; break;
+      case kOptFormat:
+        o.format = barcode::imageFormatNamed(value);
+        if (!o.format) throw UsageError(option + " takes bmp, png, svg or pdf, got \"" + value + "\"");
+        break;
     }
   });
   if (o.output.empty() && !o.save) throw UsageError("-o FILE is required");
-  if (!o.output.empty() && !formatOf(o.output))
-    throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf)");
+  if (o.output == "-") {
+    if (!o.format) throw UsageError("-o - (standard output) needs --format bmp|png|svg|pdf");
+    if (o.state) throw UsageError("--state and -o - cannot both write to standard output");
+  } else if (!o.output.empty() && !o.format) {
+    o.format = formatOf(o.output);
+    if (!o.format)
+      throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf, or --format)");
+  }
+  int fromStdin = 0;
+  for (const auto& a : o.actions)
+    if (a.kind == Action::Text && a.value == "-") ++fromStdin;
+  if (fromStdin > 1) throw UsageError("--text - may be given once (standard input is read once)");
   return o;
+}
+
+// The whole of `in` with one line end at its end removed: the text of
+// "--text -".
+std::string readText(std::istream& in) {
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) common::raise(common::kDeviceIO, "Device I/O error: reading standard input");
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+// Removes a file this command wrote, when a later step failed.
+void discard(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
 }
 
 }  // namespace
@@ -37,7 +72,7 @@ void printWarnings(const barcode::LinovarX& control, std::ostream& err, const st
   for (const std::string& w : barcode::paintWarnings(control)) err << "linovarx: " << prefix << "warning: " << w << "\n";
 }
 
-int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int renderCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   RenderOptions o;
   try {
     o = parseRender(args);
@@ -48,33 +83,63 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
     err << "linovarx: " << e.what() << "\n" << usageText("render");
     return 2;
   }
+  const bool toFile = !o.output.empty() && o.output != "-";
+  bool wroteFile = false;
   try {
     Host host;
     if (o.load) host.load(*o.load);
     try {
-      for (const auto& a : o.actions) host.apply(a);
+      for (auto a : o.actions) {
+        if (a.kind == Action::Text && a.value == "-") a.value = readText(in);
+        host.apply(a);
+      }
     } catch (const UsageError& e) {
       err << "linovarx: " << e.what() << "\n" << usageText("render");
       return 2;
     }
-    if (!o.output.empty())
-      host.write(o.output, *formatOf(o.output), o.size);
-    else
-      host.settle();
-    printWarnings(host.control(), err);
-    if (o.save) host.save(*o.save);
+    // Every paint error and every warning is known before anything is
+    // written, so a failure leaves no file.
+    host.settle();
+    const std::vector<std::string> warnings = renderWarnings(host, o.size);
+    if (o.strict && !warnings.empty()) {
+      for (const auto& w : warnings) err << "linovarx: error: " << w << " (--strict)\n";
+      return 1;
+    }
+    std::vector<std::uint8_t> picture;
+    if (o.output == "-") picture = host.image().bytes(*o.format, imageSize(o.size));
+    try {
+      if (toFile) {
+        host.write(o.output, *o.format, o.size);
+        wroteFile = true;
+      }
+      if (o.save) host.save(*o.save);
+    } catch (...) {
+      if (wroteFile) discard(o.output);
+      throw;
+    }
+    for (const auto& w : warnings) err << "linovarx: warning: " << w << "\n";
+    if (o.output == "-") {
+      out.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+      out.flush();
+      if (!out) common::raise(common::kDeviceIO, "Device I/O error: writing standard output");
+    }
     if (o.state) out << stateText(host.control()) << "\n";
     return 0;
   } catch (const common::RuntimeError& e) {
     err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
+    if (wroteFile) discard(o.output);
     err << "linovarx: error 7: Out of memory\n";
     return 1;
   }
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return run(args, std::cin, out, err);
+}
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     err << "linovarx: no command\n" << usageText({});
     return 2;
@@ -88,7 +153,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << "linovarx " << versionText() << "\n";
     return 0;
   }
-  if (command == "render") return renderCommand(args, out, err);
+  if (command == "render") return renderCommand(args, in, out, err);
   if (command == "batch") return batchCommand(args, out, err);
   if (command == "gallery") return galleryCommand(args, out, err);
   err << "linovarx: unknown command \"" << command << "\"\n" << usageText({});

@@ -199,6 +199,9 @@ TEST_F(CliTest, RunTimeErrorsEndWithStatusOneAndNoFile) {
       {{"--type", "BAR39", "--text", longText, "--set", "Xsize=30", "-o", file("e.png")}, "linovarx: error 6: Overflow"},
       {{"--type", "BAR39", "-o", file("missing/e.bmp")}, "linovarx: error 76: Path not found"},
       {{"--type", "BAR39", "-o", file("missing/e.png")}, "linovarx: error 76: Path not found"},
+      // The picture is written before the store: a failed --save takes it back.
+      {{"--type", "BAR39", "-o", file("e.png"), "--save", file("missing/s.json")}, "linovarx: error 76: Path not found"},
+      {{"--type", "BAR39", "-o", file("e.bmp"), "--save", file("missing/s.json")}, "linovarx: error 76: Path not found"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"render", "--state"};
@@ -239,6 +242,10 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "--state=yes", "-o", out},
       {"render", "--type", "BAR39", "stray", "-o", out},
       {"render", "--s", "Xsize=2", "-o", out},  // --set, --size, --state or --save
+      {"render", "-o", "-"},                     // standard output needs --format
+      {"render", "--format", "gif", "-o", "-"},
+      {"render", "--format", "png", "--state", "-o", "-"},
+      {"render", "--text", "-", "--text", "-", "--format", "png", "-o", "-"},
   };
   for (const auto& args : cases) {
     const Result r = run(args);
@@ -280,6 +287,39 @@ class ProgramTest : public CliTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
+
+TEST_F(ProgramTest, StandardOutputAndInput) {
+  if (!std::getenv("LSK_BIN_DIR")) GTEST_SKIP() << "LSK_BIN_DIR not set (run through ctest)";
+  const std::string errFile = file("err.txt");
+  testsupport::DecodeOptions o;
+  o.formats = "Code128";
+  o.quietZone = 20;
+  // Every format to standard output; the bitmap one read back by a reader.
+  for (const char* format : {"bmp", "png", "svg", "pdf"}) {
+    const std::string picture = file(std::string("out.") + format);
+    EXPECT_EQ(shell("render --type CODE128 --text AB --format " + std::string(format) + " -o - >" + picture, errFile), 0)
+        << slurp(errFile);
+    const std::string bytes = slurp(picture);
+    EXPECT_EQ(bytes.substr(0, 2), std::string(format) == "bmp"   ? "BM"
+                                  : std::string(format) == "png" ? "\x89P"
+                                  : std::string(format) == "svg" ? "<?"
+                                                                 : "%P")
+        << format;
+  }
+  EXPECT_EQ(testsupport::texts(testsupport::decodeZXing(host::readBMP(file("out.bmp")), o)),
+            std::vector<std::string>{"AB"});
+  // --format names the format whatever the file is called.
+  EXPECT_EQ(shell("render --type CODE128 --text AB --format bmp -o " + file("named.png"), errFile), 0);
+  EXPECT_EQ(host::readBMP(file("named.png")).pixels(), host::readBMP(file("out.bmp")).pixels());
+
+  // --text - takes standard input without its line end.
+  EXPECT_EQ(shell("render --type CODE128 --text - --format bmp -o - <<'EOF' >" + file("in.bmp") + "\nHi there\nEOF\n",
+                  errFile),
+            0)
+      << slurp(errFile);
+  EXPECT_EQ(testsupport::texts(testsupport::decodeZXing(host::readBMP(file("in.bmp")), o)),
+            std::vector<std::string>{"Hi there"});
+}
 
 TEST_F(ProgramTest, ExitStatusesAndMessages) {
   if (!std::getenv("LSK_BIN_DIR")) GTEST_SKIP() << "LSK_BIN_DIR not set (run through ctest)";
