@@ -83,13 +83,17 @@ Pixels BarcodeEngine::pixels() {
 
 // ---------------------------------------------------------------- chart
 
+// The command line's bound on a side: 150,000 twips.
+constexpr int kMaxChartSide = 10000;
+
 ChartEngine::ChartEngine() : self_(1, 1), graph_(1, 1), legend_(1, 1), control_(self_, graph_, legend_, container_) {
   control_.initProperties();
 }
 
 void ChartEngine::setSize(int widthPx, int heightPx) {
-  if (widthPx < 1 || heightPx < 1 || widthPx > 2184 || heightPx > 2184)
-    common::raise(common::kInvalidArgument, "a chart's size is 1 to 2184 pixels a side (32767 twips)");
+  if (widthPx < 1 || heightPx < 1 || widthPx > kMaxChartSide || heightPx > kMaxChartSide)
+    common::raise(common::kInvalidArgument, "Invalid procedure call or argument: a chart's size is 1 to " +
+                                                std::to_string(kMaxChartSide) + " pixels a side");
   size_ = {widthPx, heightPx};
 }
 
@@ -121,8 +125,13 @@ void compose(cairo_surface_t* dst, chart::Stelo& control) {
 // The control drawn again on boxes that record vector drawing, for SVG/PDF.
 std::unique_ptr<host::VectorFile> chartVector(const chart::Stelo& from, std::pair<int, int> size, Format format) {
   host::CairoSurface self(size.first, size.second);
-  host::CairoSurface graph(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr), 1, 1);
-  host::CairoSurface legend(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr), 1, 1);
+  // Each box records with the extents of the largest place it can have (the
+  // control, at least as wide as its least width): cairo's vector writers
+  // read a recording's extents when they replay it.
+  const cairo_rectangle_t extents{0, 0, std::max(size.first * 1.0, chart::kMinControlWidth / host::kTwipsPerPixel),
+                                  size.second * 1.0};
+  host::CairoSurface graph(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents), 1, 1);
+  host::CairoSurface legend(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents), 1, 1);
   host::RunModeContainer container;
   chart::Stelo copy(self, graph, legend, container);
   copy.state() = from.state();

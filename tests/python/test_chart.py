@@ -72,3 +72,18 @@ def test_store_and_load(tmp_path):
     d = linovarx.Chart()
     d.load(tmp_path / "chart.json")
     assert (d.Columns, d.ChartType, d.columns) == (2, linovarx.ChartType.Pie_Chart, [(0, 0, ""), (0, 0, "")])
+
+
+def test_files_in_every_format(tmp_path):
+    c = linovarx.Chart(type="pie", columns=COLUMNS, size=(100, 80))  # widened to 160 pixels
+    assert c.image().shape == (80, 160, 3)
+    svg = c.render("svg").decode()
+    assert svg.startswith("<?xml") and 'width="160' in svg
+    assert c.render("pdf").startswith(b"%PDF-")
+    for ext in ("png", "bmp", "svg", "pdf"):
+        c.save(tmp_path / f"chart.{ext}")
+        assert (tmp_path / f"chart.{ext}").stat().st_size > 0
+    assert np.array_equal(read_bmp((tmp_path / "chart.bmp").read_bytes()), c.image())
+    with pytest.raises(linovarx.Error) as e:
+        c.size = (20000, 100)
+    assert e.value.number == 5
