@@ -216,19 +216,7 @@ just large enough for the symbol, its add-on and text with the margins.)");
           d[py::str(std::string(member.name))] =
               v.kind() == Variant::Kind::Font ? py::object(fontDict(*v.toFont())) : stateValue(v);
         }
-        const barcode::State& s = c.state();
-        d["displayText"] = common::toUtf8(s.displayText);
-        d["supplementText"] = common::toUtf8(s.supplementText);
-        d["barsymbolEnd"] = s.barsymbolEnd;
-        d["barleftGuardBar"] = s.barleftGuardBar;
-        d["barcenterGuardStart"] = s.barcenterGuardStart;
-        d["barcenterGuardEnd"] = s.barcenterGuardEnd;
-        d["barrightGuardStart"] = s.barrightGuardStart;
-        d["barsupStart"] = s.barsupStart;
-        d["barsupEnd"] = s.barsupEnd;
-        d["Lsize"] = s.Lsize;
-        d["barDrawHeight"] = s.barDrawHeight;
-        d["skippedCharacters"] = s.skippedCharacters;
+        for (const auto& f : barcode::workingFields(c)) d[py::str(std::string(f.name))] = stateValue(f.value);
         return d;
       },
       "Paints once and returns every property and the working fields, as `linovarx render --state` prints them.");

@@ -167,19 +167,7 @@ std::string stateText(barcode::LinovarX& control) {
   nlohmann::ordered_json j;
   for (const auto& m : barcode::members())
     if (m.kind == barcode::Member::Kind::Property) j[std::string(m.name)] = toJson(m.get(control));
-  const barcode::State& s = control.state();
-  j["displayText"] = common::toUtf8(s.displayText);
-  j["supplementText"] = common::toUtf8(s.supplementText);
-  j["barsymbolEnd"] = s.barsymbolEnd;
-  j["barleftGuardBar"] = s.barleftGuardBar;
-  j["barcenterGuardStart"] = s.barcenterGuardStart;
-  j["barcenterGuardEnd"] = s.barcenterGuardEnd;
-  j["barrightGuardStart"] = s.barrightGuardStart;
-  j["barsupStart"] = s.barsupStart;
-  j["barsupEnd"] = s.barsupEnd;
-  j["Lsize"] = s.Lsize;
-  j["barDrawHeight"] = s.barDrawHeight;
-  j["skippedCharacters"] = s.skippedCharacters;
+  for (const auto& f : barcode::workingFields(control)) j[std::string(f.name)] = toJson(f.value);
   return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

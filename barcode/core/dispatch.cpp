@@ -181,4 +181,20 @@ void setProperty(LinovarX& control, std::string_view name, const Variant& value)
 
 Variant getProperty(LinovarX& control, std::string_view name) { return host::getProperty(members(), control, name); }
 
+std::vector<WorkingField> workingFields(const LinovarX& control) {
+  const State& s = control.state();
+  return {{"displayText", s.displayText},
+          {"supplementText", s.supplementText},
+          {"barsymbolEnd", s.barsymbolEnd},
+          {"barleftGuardBar", s.barleftGuardBar},
+          {"barcenterGuardStart", s.barcenterGuardStart},
+          {"barcenterGuardEnd", s.barcenterGuardEnd},
+          {"barrightGuardStart", s.barrightGuardStart},
+          {"barsupStart", s.barsupStart},
+          {"barsupEnd", s.barsupEnd},
+          {"Lsize", s.Lsize},
+          {"barDrawHeight", s.barDrawHeight},
+          {"skippedCharacters", s.skippedCharacters}};
+}
+
 }  // namespace barcode

@@ -42,4 +42,13 @@ LINOVARX_API const Member* findMember(std::string_view name);
 LINOVARX_API void setProperty(LinovarX& control, std::string_view name, const common::Variant& value);
 LINOVARX_API common::Variant getProperty(LinovarX& control, std::string_view name);
 
+// The working fields a host shows beside the properties (the command line's
+// --state, the Python module's state()), in that order, as the last paint
+// left them.
+struct WorkingField {
+  std::string_view name;
+  common::Variant value;
+};
+LINOVARX_API std::vector<WorkingField> workingFields(const LinovarX& control);
+
 }  // namespace barcode
