@@ -1,6 +1,7 @@
 // The library's version numbers, from the build (the project's version).
 
 #include "chart/stelo.h"
+#include "stelo/version.h"
 
 namespace chart {
 

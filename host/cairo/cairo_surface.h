@@ -4,8 +4,6 @@
 // lines are drawn with antialiasing off at whole pixels, so a box covers
 // exactly the pixels between its corners.
 
-#include <cairo.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +12,10 @@
 #include "host/surface.h"
 #include "common/export.h"
 
+// cairo and pango appear here only as pointers, so a program using the
+// surface needs neither library's headers.
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;

@@ -12,9 +12,9 @@ namespace host {
 
 namespace {
 constexpr double kPointsPerPixel = 72.0 / 96.0;
-}
 
-cairo_status_t VectorFile::append(void* closure, const unsigned char* data, unsigned int length) {
+// cairo's write callback: appends to the std::string `closure`.
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
   try {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -22,15 +22,16 @@ cairo_status_t VectorFile::append(void* closure, const unsigned char* data, unsi
     return CAIRO_STATUS_NO_MEMORY;
   }
 }
+}  // namespace
 
 VectorFile::VectorFile(VectorFormat format, int widthPx, int heightPx) : bytes_(std::make_unique<std::string>()) {
   if (widthPx < 1) widthPx = 1;
   if (heightPx < 1) heightPx = 1;
   if (format == VectorFormat::SVG) {
-    target_ = cairo_svg_surface_create_for_stream(&VectorFile::append, bytes_.get(), widthPx, heightPx);
+    target_ = cairo_svg_surface_create_for_stream(&append, bytes_.get(), widthPx, heightPx);
     cairo_svg_surface_set_document_unit(target_, CAIRO_SVG_UNIT_PX);
   } else {
-    target_ = cairo_pdf_surface_create_for_stream(&VectorFile::append, bytes_.get(), widthPx * kPointsPerPixel,
+    target_ = cairo_pdf_surface_create_for_stream(&append, bytes_.get(), widthPx * kPointsPerPixel,
                                                   heightPx * kPointsPerPixel);
     // Drawing is in pixels; the device scale maps them to points.
     cairo_surface_set_device_scale(target_, kPointsPerPixel, kPointsPerPixel);

@@ -5,11 +5,12 @@
 // widthPx x heightPx pixels of 0.75 pt, so drawing calls in pixels land where
 // they land on the screen, bars as rectangles and text as text.
 
-#include <cairo.h>
-
 #include <memory>
 #include <string>
+
 #include "common/export.h"
+
+typedef struct _cairo_surface cairo_surface_t;  // cairo's, declared here so users need no cairo headers
 
 namespace host {
 
@@ -32,7 +33,6 @@ class LSK_API VectorFile {
   const std::string& bytes() const { return *bytes_; }
 
  private:
-  static cairo_status_t append(void* closure, const unsigned char* data, unsigned int length);
   std::unique_ptr<std::string> bytes_;
   cairo_surface_t* target_ = nullptr;
   bool taken_ = false;

@@ -1,0 +1,8 @@
+#pragma once
+// The chart control as a Qt widget, and its about box (CMake:
+// Stelo::stelo_qt, from find_package(Stelo CONFIG COMPONENTS Qt)).
+
+#include "qt/chart_widget.h"
+#include "qt/frm_about.h"
+#include "qt/qt_container.h"
+#include "stelo/stelo.h"
