@@ -9,6 +9,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "common/text.h"
 #include "python/bindings.h"
@@ -106,6 +107,18 @@ void bindBatch(py::module_& m) {
 
         std::vector<LineResult> results(texts.size());
         const int width = static_cast<int>(std::to_string(texts.size()).size());
+        // Names first: a line whose name an earlier line already has would
+        // overwrite that file, so it fails instead (58, naming the line).
+        std::unordered_map<std::string, std::size_t> firstOfName;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          if (texts[i].empty()) continue;
+          LineResult& r = results[i];
+          r.path = names.expand(i + 1, width, texts[i]);
+          const auto [at, fresh] = firstOfName.emplace(r.path, i);
+          if (!fresh)
+            r.error = common::RuntimeError(common::kFileExists, "File already exists: " + r.path + " is the name of line " +
+                                                                    std::to_string(at->second + 1));
+        }
         {
           py::gil_scoped_release release;
           std::atomic<std::size_t> next{0};
@@ -119,7 +132,7 @@ void bindBatch(py::module_& m) {
                 r.warnings.push_back("empty, skipped");
                 continue;
               }
-              r.path = names.expand(i + 1, width, text);
+              if (r.error) continue;
               try {
                 engine.control().state() = start;
                 engine.control().barcode(common::toUtf16(text));
@@ -158,7 +171,9 @@ line with every character outside A-Z a-z 0-9 . _ - as "_"; its extension
 picks the format. Every line starts from the properties given (type= and
 **properties, as for Barcode). Returns one BatchResult(line, text, path,
 error, warnings) per line; a line that fails has its linovarx.Error in
-`error` and the batch goes on. Empty lines are skipped with a warning.)");
+`error` and the batch goes on; so does a line whose file name an earlier line
+already has (error 58), instead of overwriting it. Empty lines are skipped
+with a warning.)");
 }
 
 }  // namespace pylvx

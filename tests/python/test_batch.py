@@ -54,6 +54,14 @@ def test_parallel_batch_draws_each_line_as_a_barcode_would(tmp_path):
         assert (folder / name).read_bytes() == (single / name).read_bytes()
 
 
+def test_a_name_an_earlier_line_has_is_not_overwritten(tmp_path):
+    results = linovarx.batch(["A/B", "A B", "A.B", "A_B"], tmp_path / "{text}.bmp", type="BAR39", jobs=3)
+    assert [r.error.number if r.error else None for r in results] == [None, 58, None, 58]
+    assert "is the name of line 1" in results[3].error.description
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["A.B.bmp", "A_B.bmp"]
+    assert (tmp_path / "A_B.bmp").read_bytes() == linovarx.Barcode(type="BAR39", text="A/B").render("bmp")
+
+
 def test_the_interpreter_runs_while_workers_draw(tmp_path):
     ticks = []
     done = threading.Event()
