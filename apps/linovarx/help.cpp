@@ -122,8 +122,8 @@ std::string typeName(const barcode::Member& m) {
 
 std::string propertyList() {
   std::string s =
-      "Properties (--set NAME=VALUE; colours are 0x00BBGGRR numbers, e.g. &HFF for red;\n"
-      "booleans True/False or a number):\n";
+      "Properties (--set NAME=VALUE; colours are #RRGGBB or 0x00BBGGRR numbers, e.g.\n"
+      "#FF0000, 0xFF or &HFF for red; booleans True/False or a number):\n";
   for (const auto& m : barcode::members()) {
     if (m.kind != barcode::Member::Kind::Property) continue;
     std::string line = "  " + std::string(m.name);

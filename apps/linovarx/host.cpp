@@ -118,20 +118,57 @@ void Host::save(const std::string& path) {
   store.save(path);
 }
 
+// A colour in the forms the command line takes beyond the property's own
+// (a decimal or &H number): #RRGGBB, as web pages and stelo's CSV write it, and
+// 0x00BBGGRR, the property's value in hex. Returned as the decimal value;
+// anything else is returned as it is.
+std::string colourValue(const std::string& name, const std::string& value) {
+  auto hex = [&](std::string_view digits) {
+    std::uint32_t v = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+    if (digits.empty() || digits.size() > 8 || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+      throw UsageError("bad colour \"" + value + "\" for " + name + " (use #RRGGBB, 0x00BBGGRR or a number)");
+    return v;
+  };
+  if (!value.empty() && value[0] == '#') {
+    if (value.size() != 7)
+      throw UsageError("bad colour \"" + value + "\" for " + name + " (use #RRGGBB, 0x00BBGGRR or a number)");
+    const std::uint32_t rgb = hex(std::string_view(value).substr(1));
+    const std::uint32_t bgr = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    return std::to_string(bgr);
+  }
+  if (value.size() > 1 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X'))
+    return std::to_string(static_cast<std::int32_t>(hex(std::string_view(value).substr(2))));
+  return value;
+}
+
 void Host::apply(const Action& a) {
   const barcode::Member* m = barcode::findMember(a.name);
   if (!m || m->kind != barcode::Member::Kind::Property) throw UsageError("unknown property \"" + a.name + "\"");
+  const bool colour = a.name.size() > 5 && a.name.compare(a.name.size() - 5, 5, "Color") == 0;
   try {
     if (m->type == Variant::Kind::Font)
       barcode::setProperty(control(), a.name, Variant(parseFont(a.value)));
     else
-      barcode::setProperty(control(), a.name, Variant(common::toUtf16(a.value)));
+      barcode::setProperty(control(), a.name,
+                           Variant(common::toUtf16(colour ? colourValue(a.name, a.value) : a.value)));
   } catch (const common::RuntimeError& e) {
     if (e.number() == common::kTypeMismatch || e.number() == common::kOverflow)
       throw UsageError("bad value \"" + a.value + "\" for " + a.name + " (error " + std::to_string(e.number()) + ": " +
                        e.description() + ")");
     throw;
   }
+  // Values that can only draw nothing are taken by the control's setters but
+  // refused here, where a user typed them.
+  const barcode::State& s = control().state();
+  const auto& types = barcode::findMember("barType")->enums;
+  if (a.name == "barType" && (s.barType < 0 || s.barType >= static_cast<std::int32_t>(types.size())))
+    throw UsageError("barType " + a.value + " is outside the enumeration (0 to " + std::to_string(types.size() - 1) +
+                     "): it draws no symbol");
+  if (a.name == "Xsize" && s.Xsize < 1)
+    throw UsageError("Xsize " + a.value + " is below 1: the bars would have no width");
+  if (a.name == "barHeight" && s.barHeight < 0) throw UsageError("barHeight " + a.value + " is negative");
+  if (a.name == "Hsize" && s.Hsize < 0) throw UsageError("Hsize " + a.value + " is negative");
 }
 
 std::optional<barcode::ImageSize> imageSize(std::optional<std::pair<int, int>> size) {

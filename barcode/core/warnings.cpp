@@ -8,7 +8,10 @@ namespace barcode {
 std::vector<std::string> paintWarnings(const LinovarX& control) {
   std::vector<std::string> out;
   const State& s = control.state();
-  if (s.skippedCharacters > 0) {
+  // Too short a number draws nothing and every character counts as left
+  // out; upceanWarnings names the length, which says more.
+  const bool lengthNamed = (s.barType == EAN13 && s.barcode.size() < 13) || (s.barType == EAN8 && s.barcode.size() < 8);
+  if (s.skippedCharacters > 0 && !lengthNamed) {
     const std::u16string_view type = barTypeName(s.barType);
     out.push_back(std::to_string(s.skippedCharacters) + " character" + (s.skippedCharacters == 1 ? "" : "s") +
                   " of \"" + common::toUtf8(s.barcode) + "\" cannot be encoded in " +

@@ -10,6 +10,7 @@
 #include "barcode/core/tables.h"
 #include "barcode/upcean/patterns.h"
 #include "common/int16.h"
+#include "common/text.h"
 
 namespace barcode {
 
@@ -40,11 +41,12 @@ i16 addOnGap(const State& s) {
 
 const PatternTable& setFor(char16_t parityLetter) { return parityLetter == u'E' ? eanSetBTable() : eanSetATable(); }
 
-void paintAddOnDigit(LinovarX& c, char16_t parityLetter, char16_t digit) {
+void paintAddOnDigit(LinovarX& c, char16_t parityLetter, const std::u16string& chars, std::size_t index) {
   // Add-on digits are painted as guard elements, not through paintChar.
   const PatternTable& table = setFor(parityLetter);
-  const i16 pair = c.findChar(table, kDigitCount, std::u16string(1, digit));
-  c.paintGuardChar(std::u16string(kLeftColours), table.pattern(pair), c.state().barTop);  // pair -1 raises 9
+  const i16 pair = c.findChar(table, kDigitCount, chars.substr(index, 1));
+  if (pair < 0) notADigit(chars, index, " of the add-on \"" + common::toUtf8(chars) + "\"");
+  c.paintGuardChar(std::u16string(kLeftColours), table.pattern(pair), c.state().barTop);
 }
 
 }  // namespace
@@ -63,9 +65,9 @@ void LinovarX::paintSup2(std::u16string& chars) {
   static constexpr std::u16string_view kParity[] = {u"OO", u"OE", u"EO", u"EE"};
   const std::u16string_view parity = kParity[value & 3];
   paintGuard(*this, kAddOnStartColours, kAddOnStartWidths);
-  paintAddOnDigit(*this, parity[0], chars[0]);
+  paintAddOnDigit(*this, parity[0], chars, 0);
   paintGuard(*this, kDelineatorColours, kDelineatorWidths);
-  paintAddOnDigit(*this, parity[1], chars[1]);
+  paintAddOnDigit(*this, parity[1], chars, 1);
   s_.barsupEnd = s_.currentX;
 }
 
@@ -81,7 +83,7 @@ void LinovarX::paintSup5(std::u16string& chars) {
   s_.barsupStart = s_.currentX;
   paintGuard(*this, kAddOnStartColours, kAddOnStartWidths);
   for (std::size_t k = 0; k < 5; ++k) {
-    paintAddOnDigit(*this, parity[k], chars[k]);
+    paintAddOnDigit(*this, parity[k], chars, k);
     if (k < 4) paintGuard(*this, kDelineatorColours, kDelineatorWidths);
   }
   s_.barsupEnd = s_.currentX;

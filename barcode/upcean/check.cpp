@@ -109,9 +109,17 @@ std::u16string LinovarX::UPCEANCheck(const std::u16string& s) const {
 
 namespace upcean {
 
-void paintDigit(LinovarX& c, const PatternTable& table, std::u16string_view colours, char16_t digit) {
-  const i16 pair = c.findChar(table, kDigitCount, std::u16string(1, digit));
-  c.paintChar(std::u16string(colours), table.pattern(pair));  // pair -1 raises 9
+void notADigit(const std::u16string& text, std::size_t index, const std::string& what) {
+  common::raise(common::kSubscriptOutOfRange, "Subscript out of range: '" + common::toUtf8(text.substr(index, 1)) +
+                                                  "' at position " + std::to_string(index + 1) + what +
+                                                  " is not a digit");
+}
+
+void paintDigit(LinovarX& c, const PatternTable& table, std::u16string_view colours, const std::u16string& text,
+                std::size_t index, const std::string& what) {
+  const i16 pair = c.findChar(table, kDigitCount, text.substr(index, 1));
+  if (pair < 0) notADigit(text, index, what);
+  c.paintChar(std::u16string(colours), table.pattern(pair));
 }
 
 void paintGuard(LinovarX& c, std::u16string_view colours, std::u16string_view widths) {

@@ -25,13 +25,13 @@ void LinovarX::paintEAN13() {
   // The leading digit has no bars of its own: it selects the number sets of
   // characters 3 to 7. The second character is always set A.
   const std::u16string& parity = ean13ParityTable().at(digitValue(code[0]));
-  paintDigit(*this, eanSetATable(), kLeftColours, code[1]);
+  paintDigit(*this, eanSetATable(), kLeftColours, code, 1);
   for (std::size_t k = 2; k < 7; ++k)
-    paintDigit(*this, parity[k - 2] == u'B' ? eanSetBTable() : eanSetATable(), kLeftColours, code[k]);
+    paintDigit(*this, parity[k - 2] == u'B' ? eanSetBTable() : eanSetATable(), kLeftColours, code, k);
   s_.barcenterGuardStart = s_.currentX;
   paintGuard(*this, kCentreGuardColours, kCentreGuardWidths);
   s_.barcenterGuardEnd = s_.currentX;
-  for (std::size_t k = 7; k < 13; ++k) paintDigit(*this, eanSetCTable(), kRightColours, code[k]);
+  for (std::size_t k = 7; k < 13; ++k) paintDigit(*this, eanSetCTable(), kRightColours, code, k);
   s_.barrightGuardStart = s_.currentX;
   paintGuard(*this, kNormalGuardColours, kNormalGuardWidths);
   s_.barsymbolEnd = s_.currentX;
@@ -51,9 +51,9 @@ void LinovarX::paintUPCA() {
   s_.barleftGuardBar = s_.currentX;
   for (std::size_t i = 0; i < code.size(); ++i) {
     if (i < 6) {
-      paintDigit(*this, eanSetATable(), kLeftColours, code[i]);
+      paintDigit(*this, eanSetATable(), kLeftColours, code, i);
     } else {
-      paintDigit(*this, eanSetCTable(), kRightColours, code[i]);
+      paintDigit(*this, eanSetCTable(), kRightColours, code, i);
     }
     if (i == 5) {
       s_.barcenterGuardStart = s_.currentX;

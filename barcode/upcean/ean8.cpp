@@ -22,11 +22,11 @@ void LinovarX::paintEAN8() {
 
   paintGuard(*this, kNormalGuardColours, kNormalGuardWidths);
   s_.barleftGuardBar = s_.currentX;
-  for (std::size_t k = 0; k < 4; ++k) paintDigit(*this, eanSetATable(), kLeftColours, code[k]);
+  for (std::size_t k = 0; k < 4; ++k) paintDigit(*this, eanSetATable(), kLeftColours, code, k);
   s_.barcenterGuardStart = s_.currentX;
   paintGuard(*this, kCentreGuardColours, kCentreGuardWidths);
   s_.barcenterGuardEnd = s_.currentX;
-  for (std::size_t k = 4; k < 8; ++k) paintDigit(*this, eanSetCTable(), kRightColours, code[k]);
+  for (std::size_t k = 4; k < 8; ++k) paintDigit(*this, eanSetCTable(), kRightColours, code, k);
   s_.barrightGuardStart = s_.currentX;
   paintGuard(*this, kNormalGuardColours, kNormalGuardWidths);
   s_.barsymbolEnd = s_.currentX;

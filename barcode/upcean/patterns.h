@@ -58,7 +58,13 @@ constexpr int digitValue(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' 
 // Draws one digit: looks `digit` up in `table` (a digit table) and paints its
 // widths with `colours` through paintChar. A character that is no key raises 9
 // (Subscript out of range), leaving what was painted before.
-void paintDigit(LinovarX& c, const PatternTable& table, std::u16string_view colours, char16_t digit);
+// `text` and `index` name the character for the error's cause ("'X' at
+// position 12 is not a digit", positions counted from 1).
+void paintDigit(LinovarX& c, const PatternTable& table, std::u16string_view colours, const std::u16string& text,
+                std::size_t index, const std::string& what = {});
+// Raises error 9 for the character at `index` of `text` that is no digit;
+// `what` names the text when it is not `barcode` (" of the add-on").
+[[noreturn]] void notADigit(const std::u16string& text, std::size_t index, const std::string& what = {});
 
 // Paints one guard or add-on element pattern with paintGuardChar.
 void paintGuard(LinovarX& c, std::u16string_view colours, std::u16string_view widths);

@@ -93,7 +93,8 @@ void LinovarX::paintUPCE() {
   const PatternTable& parities = barUPCESytem() == 1 ? upceParity1Table() : upceParity0Table();
   const std::u16string& parity = parities.at(check);
   for (std::size_t k = 0; k < r.data.size(); ++k)
-    paintDigit(*this, parity[k] == u'E' ? eanSetBTable() : eanSetATable(), kLeftColours, r.data[k]);
+    paintDigit(*this, parity[k] == u'E' ? eanSetBTable() : eanSetATable(), kLeftColours, r.data, k,
+               " of the UPC-E data \"" + common::toUtf8(r.data) + "\"");
   s_.barrightGuardStart = s_.currentX;
   paintGuard(*this, kUpceGuardColours, kUpceGuardWidths);
   s_.barsymbolEnd = s_.currentX;

@@ -12,6 +12,9 @@ namespace barcode {
 
 // Warnings (UTF-8, one line each) about the last paint of an EAN/UPC symbol
 // that drew something other than the user most likely meant:
+// - an EAN-13, UPC-A or EAN-8 whose check digit is not the one its digits
+//   give ("check digit should be 7, not 8"), or whose length the symbology
+//   does not take;
 // - UPC-E takes its number system from barUPCESytem, not from the first digit
 //   of `barcode`; when the two disagree the symbol encodes another number and
 //   does not scan as the one given;

@@ -36,6 +36,41 @@ void upceSystem(const LinovarX& control, std::vector<std::string>& out) {
                   " (barUPCESytem) and does not scan as " + code);
 }
 
+// EAN-13, UPC-A and EAN-8 are drawn from whatever `barcode` holds: a check
+// digit that is not the one the data gives, or a length the symbology does
+// not take, makes a symbol no reader accepts (or none at all).
+void checkDigitAndLength(const LinovarX& control, std::vector<std::string>& out) {
+  const State& s = control.state();
+  struct Kind {
+    i32 type;
+    const char* name;
+    std::size_t data;  // digits before the check digit
+  };
+  static constexpr Kind kKinds[] = {{EAN13, "EAN-13", 12}, {UPCA, "UPC-A", 11}, {EAN8, "EAN-8", 7}};
+  const Kind* kind = nullptr;
+  for (const Kind& k : kKinds)
+    if (k.type == s.barType) kind = &k;
+  if (!kind) return;
+  const std::u16string& code = s.barcode;  // after a paint: completed when the control adds the check digit
+  const std::string name = kind->name, text = common::toUtf8(code);
+  if (code.size() == kind->data) {
+    out.push_back(name + " needs a check digit after its " + std::to_string(kind->data) + " digits; \"" + text +
+                  "\" has none and barcheckCharacter is off, so " +
+                  (s.barType == UPCA ? "the symbol is one digit short" : "nothing is drawn"));
+    return;
+  }
+  if (code.size() != kind->data + 1) {
+    out.push_back(name + " takes " + std::to_string(kind->data) + " digits, or " + std::to_string(kind->data + 1) +
+                  " with the check digit; \"" + text + "\" has " + std::to_string(code.size()));
+    return;
+  }
+  for (char16_t c : code)
+    if (c < u'0' || c > u'9') return;  // the paint failed with error 9 on it
+  const std::u16string expected = control.UPCEANCheck(code.substr(0, kind->data));
+  if (expected != code.substr(kind->data))
+    out.push_back("check digit should be " + common::toUtf8(expected) + ", not " + common::toUtf8(code.substr(kind->data)));
+}
+
 void addOnLength(const LinovarX& control, std::vector<std::string>& out) {
   const State& s = control.state();
   const bool eanUpc = s.barType == EAN13 || s.barType == UPCA || s.barType == EAN8 || s.barType == UPCE;
@@ -53,6 +88,7 @@ void addOnLength(const LinovarX& control, std::vector<std::string>& out) {
 
 std::vector<std::string> upceanWarnings(const LinovarX& control) {
   std::vector<std::string> out;
+  checkDigitAndLength(control, out);
   upceSystem(control, out);
   addOnLength(control, out);
   return out;

@@ -97,7 +97,6 @@ TEST_F(CliTest, RendersBmpThroughSaveToBmpAndPngAlike) {
 TEST_F(CliTest, TypeByNameOrNumberAndEnumeratorNames) {
   EXPECT_EQ(state({"--type", "BAR39EXT"})["barType"], 1);
   EXPECT_EQ(state({"--type", "10", "--text", "590123412345"})["barType"], 10);
-  EXPECT_EQ(state({"--type", "16"})["barType"], 16);  // not range-checked: draws nothing
   const Json s = state({"--set", "barCode128Set=Code128C", "--set", "barUPCESytem=cSystem0", "--set", "Xsize=2.5",
                         "--set", "barcheckCharacter=False", "--set", "barUPCEANSupplement2=1"});
   EXPECT_EQ(s["barCode128Set"], 2);
@@ -227,6 +226,16 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "-o", out, "--type"},
       {"render", "--type", "NOPE", "-o", out},
       {"render", "--type", "bar39", "-o", out},
+      // Values that draw nothing: the setters take them, the command line does not.
+      {"render", "--type", "16", "-o", out},
+      {"render", "--type", "-1", "-o", out},
+      {"render", "--set", "barType=99", "-o", out},
+      {"render", "--set", "Xsize=0", "-o", out},
+      {"render", "--set", "barHeight=-1", "-o", out},
+      {"render", "--set", "Hsize=-0.5", "-o", out},
+      {"render", "--set", "barForeColor=#12345", "-o", out},
+      {"render", "--set", "barForeColor=#GG0000", "-o", out},
+      {"render", "--set", "barBackColor=0x1FFFFFFFF", "-o", out},
       {"render", "--set", "Xsize=abc", "-o", out},
       {"render", "--set", "Xsize=40000", "-o", out},
       {"render", "--set", "noSuchProperty=1", "-o", out},
@@ -256,6 +265,74 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// What is drawn but most likely not meant is warned about, and --strict
+// makes each warning an error with no file.
+TEST_F(CliTest, WarningsAndStrict) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"--type", "EAN13", "--text", "5901234123458"}, "check digit should be 7, not 8"},
+      {{"--type", "UPCA", "--text", "036000291453"}, "check digit should be 2, not 3"},
+      {{"--type", "EAN8", "--text", "73513530"}, "check digit should be 7, not 0"},
+      {{"--type", "EAN13", "--text", "59012341234"}, "EAN-13 takes 12 digits, or 13 with the check digit; "
+                                                     "\"59012341234\" has 11"},
+      {{"--type", "EAN8", "--text", "735135"}, "EAN-8 takes 7 digits, or 8 with the check digit; "
+                                               "\"735135\" has 6"},
+      {{"--type", "UPCA", "--text", "03600029145", "--set", "barcheckCharacter=False"},
+       "UPC-A needs a check digit after its 11 digits; \"03600029145\" has none and barcheckCharacter is off, so "
+       "the symbol is one digit short"},
+      {{"--type", "CODE128", "--size", "60x30"}, "the symbol is cut: --size 60x30 is smaller than the 199x80 pixels "
+                                                 "it needs"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = testing::PrintToString(c.args);
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", file("w.png")});
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 0) << what;
+    EXPECT_EQ(r.err, "linovarx: warning: " + c.warning + "\n") << what;
+    EXPECT_TRUE(fs::exists(file("w.png"))) << what;
+    fs::remove(file("w.png"));
+
+    args.insert(args.begin() + 1, "--strict");
+    const Result strict = run(args);
+    EXPECT_EQ(strict.status, 1) << what;
+    EXPECT_EQ(strict.err, "linovarx: error: " + c.warning + " (--strict)\n") << what;
+    EXPECT_FALSE(fs::exists(file("w.png"))) << what;
+  }
+  // Nothing to warn about: --strict changes nothing.
+  const Result fine = run({"render", "--strict", "--type", "EAN13", "--text", "5901234123457", "-o", file("ok.png")});
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
+TEST_F(CliTest, NotADigitNamesTheCharacterAndItsPosition) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--type", "EAN13", "--text", "59012341234X"},
+       "linovarx: error 9: Subscript out of range: 'X' at position 12 is not a digit\n"},
+      {{"--type", "UPCA", "--text", "0360a0291452"},
+       "linovarx: error 9: Subscript out of range: 'a' at position 5 is not a digit\n"},
+      {{"--type", "EAN8", "--text", "7351353", "--set", "barUPCEANSupplement2=True", "--set", "barsupplement=1Z"},
+       "linovarx: error 9: Subscript out of range: 'Z' at position 2 of the add-on \"1Z\" is not a digit\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", file("e.png")});
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
 TEST_F(CliTest, FontsAndColoursBySet) {
   const Json s = state({"--type", "BAR39", "--set", "barFont=Liberation Serif:12:bold:italic", "--set",
                         "barForeColor=&HFF", "--set", "barFontColor=255"});
@@ -265,6 +342,14 @@ TEST_F(CliTest, FontsAndColoursBySet) {
   EXPECT_EQ(s["barFont"]["italic"], true);
   EXPECT_EQ(s["barForeColor"], 255);
   EXPECT_EQ(s["barFontColor"], 255);
+
+  // #RRGGBB and the property's own 0x00BBGGRR.
+  const Json forms = state({"--type", "BAR39", "--set", "barForeColor=#FF8000", "--set", "barBackColor=0x00C0FFEE",
+                            "--set", "barFontColor=0X8000000F"});
+  EXPECT_EQ(forms["barForeColor"], 0x0080FF);
+  EXPECT_EQ(forms["barBackColor"], 0xC0FFEE);
+  EXPECT_EQ(forms["barFontColor"], -2147483633);
+  EXPECT_EQ(host::readBMP(file("s.bmp")).pixel(0, 0), 0xEEFFC0u);  // back colour BBGGRR drawn as RRGGBB
 
   // A system colour reference in the platform's hex form: button face.
   const Json sys = state({"--type", "BAR39", "--set", "barBackColor=&H8000000F"});

@@ -104,6 +104,20 @@ TEST_F(Batch, WarnsAboutLeftOutCharactersPerLine) {
   EXPECT_EQ(r.err, "linovarx: line 2: warning: 5 characters of \"lower\" cannot be encoded in BAR39 and were left out\n");
 }
 
+TEST_F(Batch, StrictFailsTheLinesThatWarnAndGoesOn) {
+  spit(path("in.txt"), "5901234123457\n5901234123458\n400638133393\n");
+  const auto r = run({"batch", "--strict", "--type", "EAN13", "-i", path("in.txt"), "-o", path("{n}.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "linovarx: line 2: error: check digit should be 7, not 8 (--strict)\n"
+            "linovarx: 1 of 3 lines failed\n");
+  EXPECT_EQ(files(), (Strings{"1.png", "3.png", "in.txt"}));
+  // Without --strict the line is drawn and warned about.
+  const auto lax = run({"batch", "--type", "EAN13", "-i", path("in.txt"), "-o", path("lax{n}.png")});
+  EXPECT_EQ(lax.status, 0);
+  EXPECT_EQ(lax.err, "linovarx: line 2: warning: check digit should be 7, not 8\n");
+}
+
 TEST_F(Batch, BadCommandLinesAreUsageErrors) {
   spit(path("in.txt"), "1\n");
   struct Case {
