@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -86,27 +87,31 @@ std::vector<Entry> entries() {
     a.insert(a.end(), more);
     return a;
   };
-  // Add-ons get the 7 to 12 module gap readers expect (9 modules here).
-  const Action gap = set("barsupSeparation", "18");
+  // The add-ons are drawn with the default barsupSeparation: the control
+  // keeps the gap at the 7 modules readers need.
   add("ean13-addon2", "EAN-13 with the 2-digit add-on 12",
-      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "12")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "12")}));
   add("ean13-addon5", "EAN-13 with the 5-digit add-on 24695",
-      with(sym("EAN13"), {set("barUPCEANSupplement5", "True"), gap, set("barsupplement", "24695")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement5", "True"), set("barsupplement", "24695")}));
   add("upca-addon5", "UPC-A with the 5-digit add-on 52495",
-      with(sym("UPCA"), {set("barUPCEANSupplement5", "True"), gap, set("barsupplement", "52495")}));
+      with(sym("UPCA"), {set("barUPCEANSupplement5", "True"), set("barsupplement", "52495")}));
   add("ean8-addon2", "EAN-8 with the 2-digit add-on 34",
-      with(sym("EAN8"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "34")}));
-  add("upce-addon2", "UPC-E with the 2-digit add-on from its own digits", with(sym("UPCE"), {set("barUPCEANSupplement2", "True"), gap}));
+      with(sym("EAN8"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "34")}));
+  add("upce-addon2", "UPC-E with the 2-digit add-on from its own digits", with(sym("UPCE"), {set("barUPCEANSupplement2", "True")}));
   add("ean13-addon2-lowered", "EAN-13 add-on with barsupHeight 0: its text below the add-on bars",
-      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), gap, set("barsupplement", "15"), set("barsupHeight", "0")}));
+      with(sym("EAN13"), {set("barUPCEANSupplement2", "True"), set("barsupplement", "15"), set("barsupHeight", "0")}));
   add("ean13-plain-text", "EAN-13 with barguardBars off: the text centred in one piece",
       with(sym("EAN13"), {set("barguardBars", "False")}));
   add("upca-plain-text", "UPC-A with barguardBars off", with(sym("UPCA"), {set("barguardBars", "False")}));
   add("upce-system0", "UPC-E in number system 0",
       with(sym("UPCE"), {set("barUPCESytem", "cSystem0"), {Action::Text, "barcode", "04210000526"}}));
   add("code128-no-text", "Code 128 without its text", with(sym("CODE128"), {set("bardrawText", "False")}));
-  add("code39-text-on-top", "Code 39 with the text on top", with(sym("BAR39"), {set("bartextOnTop", "True")}));
-  add("code128-text-on-top", "Code 128 with the text on top", with(sym("CODE128"), {set("bartextOnTop", "True")}));
+  // Text on top is printed at y = 4 whatever bartopMargin is: the bars start
+  // below it.
+  add("code39-text-on-top", "Code 39 with the text on top",
+      with(sym("BAR39"), {set("bartextOnTop", "True"), set("bartopMargin", "22")}));
+  add("code128-text-on-top", "Code 128 with the text on top",
+      with(sym("CODE128"), {set("bartextOnTop", "True"), set("bartopMargin", "22")}));
   add("code128-colours", "Code 128 in colours: navy bars, light yellow background, red text",
       with(sym("CODE128"), {set("barForeColor", "&H800000"), set("barBackColor", "&HE0FFFF"),
                             set("barFontColor", "&HC0")}));
@@ -122,6 +127,24 @@ std::vector<Entry> entries() {
   add("code128-fixed-height", "Code 128 with a fixed barHeight of 20", with(sym("CODE128"), {set("barHeight", "20")}));
   return out;
 }
+
+// The actions with every property set once: a later setting of the same
+// property replaces the earlier one in its place. The result draws the same
+// picture, and the command shown repeats no option.
+std::vector<Action> once(const std::vector<Action>& actions) {
+  std::vector<Action> out;
+  for (const Action& a : actions) {
+    auto same = std::find_if(out.begin(), out.end(), [&](const Action& b) { return b.name == a.name; });
+    if (same != out.end())
+      *same = a;
+    else
+      out.push_back(a);
+  }
+  return out;
+}
+
+// The chart samples scripts/demo draws with stelo into the same folder.
+constexpr const char* kCharts[] = {"chart-bar", "chart-pie"};
 
 std::string html(const std::string& s) {
   std::string o;
@@ -157,6 +180,23 @@ std::string commandLine(const std::vector<Action>& actions, const std::string& o
   return s + " -o " + output;
 }
 
+// The chart samples' section: links to each, and the pictures themselves
+// when they are already in the folder.
+std::string charts(const std::string& base) {
+  std::string s =
+      "<h2>Charts</h2>\n<p>Bar and pie charts of the sample data, drawn by <code>stelo render --type bar|pie "
+      "--data apps/stelo/sample.csv</code> (scripts/demo writes them here).</p>\n<div class=\"pics\">";
+  for (const char* chart : kCharts) {
+    const std::string name = chart;
+    s += "<figure>";
+    if (std::filesystem::exists(base + name + ".png"))
+      s += "<img src=\"" + name + ".png\" alt=\"" + name + "\"><br>";
+    s += "<a href=\"" + name + ".png\">" + name + ".png</a> <a href=\"" + name + ".svg\">" + name +
+         ".svg</a></figure>";
+  }
+  return s + "</div>\n";
+}
+
 }  // namespace
 
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -186,12 +226,14 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const auto all = entries();
   for (const auto& entry : all) {
     std::string note;
+    // Two pixels per module unless the entry sets its own, so the gallery is
+    // easy to look at.
+    std::vector<Action> shown{set("Xsize", "2")};
+    shown.insert(shown.end(), entry.actions.begin(), entry.actions.end());
+    shown = once(shown);
     try {
       Host host;
-      // Two pixels per module unless the entry sets its own, so the gallery
-      // is easy to look at.
-      host.apply(set("Xsize", "2"));
-      for (const auto& a : entry.actions) host.apply(a);
+      for (const auto& a : shown) host.apply(a);
       for (const char* ext : {".bmp", ".png", ".svg"}) {
         const std::string path = base + entry.name + ext;
         host.write(path, *formatOf(path));
@@ -209,8 +251,6 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
       note = e.what();
       err << "linovarx: " << entry.name << ": " << note << "\n";
     }
-    std::vector<Action> shown{set("Xsize", "2")};
-    shown.insert(shown.end(), entry.actions.begin(), entry.actions.end());
     rows += "<div class=\"entry\"><h3>" + html(entry.title) + "</h3><code>" +
             html(commandLine(shown, entry.name + ".bmp")) + "</code>" +
             (note.empty() ? "" : "<p class=\"note\">" + html(note) + "</p>") + "\n<div class=\"pics\"><figure><img src=\"" +
@@ -226,7 +266,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
       "figcaption{font-size:small;color:#666}</style></head>\n<body><h1>LinovarX gallery</h1>\n"
       "<p>Every picture was drawn by the command shown with it. PNG and BMP hold the same pixels, SVG the same "
       "drawing as vectors.</p>\n" +
-      rows + "</body></html>\n";
+      rows + charts(base) + "</body></html>\n";
   try {
     common::writeFileAtomically(base + "index.html", page, common::Durability::NoFlush);
   } catch (const common::RuntimeError& e) {

@@ -60,7 +60,8 @@ constexpr std::string_view kGalleryOptions =
     "  -o DIR         the folder to write (created when missing)\n"
     "Renders every symbology with its check character on and off, the EAN/UPC\n"
     "add-ons and text layouts, text on top, colours and a large Xsize as BMP, PNG\n"
-    "and SVG, and an index.html that shows them with their settings.\n";
+    "and SVG, and an index.html that shows them with their settings and links the\n"
+    "chart samples (chart-bar, chart-pie) that scripts/demo draws beside them.\n";
 
 // What each property does, in a few words; a property missing here is
 // listed with its type alone.

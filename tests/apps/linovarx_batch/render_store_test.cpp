@@ -1,11 +1,13 @@
 // linovarx render with property stores, the gallery, and the help texts.
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "barcode/core/dispatch.h"
 #include "common/text.h"
+#include "host/picture.h"
 #include "tests/apps/linovarx_batch/cli_fixture.h"
 
 namespace {
@@ -99,6 +101,42 @@ TEST_F(RenderStore, GalleryDrawsEverySymbologyWithItsCheckOnAndOff) {
   }
   for (const char* shown : {"barUPCEANSupplement5=True", "bartextOnTop=True", "barForeColor=", "Xsize=4"})
     EXPECT_NE(index.find(shown), std::string::npos) << shown;
+  // No command shown sets an option twice.
+  for (std::size_t at = index.find("<code>linovarx render"); at != std::string::npos;
+       at = index.find("<code>linovarx render", at + 1)) {
+    const std::string command = index.substr(at, index.find("</code>", at) - at);
+    std::vector<std::string> seen;
+    for (std::size_t k = command.find(" --"); k != std::string::npos; k = command.find(" --", k + 1)) {
+      const std::size_t valueAt = command.find(' ', k + 1) + 1;
+      std::string option = command.substr(k + 1, command.find(' ', k + 1) - k - 1);
+      if (option == "--set") option += " " + command.substr(valueAt, command.find('=', valueAt) - valueAt);
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), option), 0) << option << " twice in " << command;
+      seen.push_back(option);
+    }
+  }
+  // Text on top keeps clear of the bars: a white row between the text and
+  // the bars' top.
+  for (const char* name : {"code39-text-on-top.bmp", "code128-text-on-top.bmp"}) {
+    const host::Picture p = host::readBMP(path(std::string("gallery/") + name));
+    auto inkIn = [&](int y) {
+      for (int x = 0; x < p.width(); ++x)
+        if (p.pixel(x, y) != 0xFFFFFF) return true;
+      return false;
+    };
+    int firstBarRow = -1;  // the first row where a bar runs on into the next rows
+    for (int y = 0; y + 15 < p.height() && firstBarRow < 0; ++y)
+      if (p.pixel(10, y) != 0xFFFFFF && p.pixel(10, y + 15) != 0xFFFFFF) firstBarRow = y;  // taller than text
+    ASSERT_GT(firstBarRow, 0) << name;
+    bool textAbove = false, gap = false;
+    for (int y = 0; y < firstBarRow; ++y) {
+      if (inkIn(y)) textAbove = true;
+      else if (textAbove) gap = true;
+    }
+    EXPECT_TRUE(textAbove && gap) << name << ": text touching the bars";
+  }
+  // The chart samples scripts/demo draws beside the gallery are linked.
+  for (const char* chart : {"chart-bar.png", "chart-bar.svg", "chart-pie.png", "chart-pie.svg"})
+    EXPECT_NE(index.find(std::string("href=\"") + chart + "\""), std::string::npos) << chart;
   // Every file the page names is there.
   for (std::size_t at = index.find("src=\""); at != std::string::npos; at = index.find("src=\"", at + 1)) {
     const std::string file = index.substr(at + 5, index.find('"', at + 5) - at - 5);
