@@ -362,6 +362,8 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
       {{{"barType", "EAN13"}, {"barcode", "590123412345"}, {"barUPCEANSupplement2", "True"}, {"barsupplement", "123"}},
        "LinovarX1: warning: the 2-digit add-on needs 2 characters, \"123\" has 3; no add-on was drawn"},
       {{{"barsupplement", "12"}}, ""},
+      {{{"barUPCEANSupplement2", "False"}, {"barcode", "5901234123458"}},
+       "LinovarX1: warning: check digit should be 7, not 8"},
   };
   for (const auto& t : cases) {
     editAll(w, t.edits);
@@ -369,7 +371,7 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
     EXPECT_EQ(w.warnings().text(), QString::fromUtf8(t.warning));
     if (*t.warning) keepShot(w, "designer-warning");
   }
-  editAll(w, {{"barsupplement", "1"}});
+  editAll(w, {{"barcode", "59012341234"}});
   bw.repaint();
   EXPECT_FALSE(w.warnings().text().isEmpty());
   w.insert("Stelo");  // another selection: its warnings (none)
