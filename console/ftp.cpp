@@ -6,6 +6,7 @@
 
 #include "console/base_korv.h"
 #include "console/error_handler.h"
+#include "console/net/curl.h"
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
@@ -133,10 +134,7 @@ std::string ModuloWinInet::localPath(const std::string& folder, const std::strin
 
 std::string ModuloWinInet::redacted(std::string text) const {
   // A server may echo what it was sent; the password is never shown.
-  if (!PasswordFtp.empty())
-    for (auto at = text.find(PasswordFtp); at != std::string::npos;
-         at = text.find(PasswordFtp, at + 8))
-      text.replace(at, PasswordFtp.size(), "********");
+  text = net::maskSecret(std::move(text), PasswordFtp);
   for (char& c : text)
     if (c == '\n') c = ' ';
   return text;

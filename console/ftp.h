@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ftp_layer.h"
+#include "console/net/ftp.h"
 
 namespace korvane {
 

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "console/base_korv.h"
 #include "console/error_handler.h"
+#include "console/net/curl.h"
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/socket_control.h"
@@ -88,10 +89,8 @@ void awaitReply(ServiceContext& c, MailDialogue& d, SocketControl& socket, const
 // reply text.
 void refuseOnError(const MailDialogue& d, const Endpoint& e, const QString& refused) {
   if (!d.Risposta.startsWith(QLatin1String("-ERR"))) return;
-  std::string reply = d.Risposta.trimmed().toStdString();
-  if (!e.password.empty())  // a server may echo what it was sent
-    for (auto at = reply.find(e.password); at != std::string::npos; at = reply.find(e.password, at))
-      reply.replace(at, e.password.size(), "********");
+  // A server may echo what it was sent.
+  const std::string reply = net::maskSecret(d.Risposta.trimmed().toStdString(), e.password);
   throw DialogueStopped{"ERRORE: il Server di Posta " + where(e) + " ha RIFIUTATO " + refused.toStdString() +
                         ": " + reply};
 }

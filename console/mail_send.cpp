@@ -1,6 +1,6 @@
 #include "console/mail_send.h"
 
-#include "console/mail_send_layer.h"
+#include "console/net/smtp.h"
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/ui.h"

@@ -1,6 +1,5 @@
 #include "console/webdriver.h"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,7 +14,8 @@
 #include <string>
 
 #include "common/error.h"
-#include "console/webdriver_reply.h"
+#include "console/net/curl.h"
+#include "console/net/webdriver_reply.h"
 
 namespace korvane {
 
@@ -65,11 +65,7 @@ struct WebDriverBrowser::Impl {
   int port = 0;
   std::string session;
   bool visible = false;
-  CURL* curl = nullptr;
-
-  ~Impl() {
-    if (curl) curl_easy_cleanup(curl);
-  }
+  net::EasyHandle curl;
 
   QString logPath() const { return work.filePath(QStringLiteral("driver.log")); }
   QString profilePath() const { return work.filePath(QStringLiteral("profile")); }
@@ -77,29 +73,29 @@ struct WebDriverBrowser::Impl {
   // One WebDriver command. Raises 440 when the driver cannot be reached or
   // answers something that is not JSON; throws CommandFailed on an error reply.
   json call(const char* method, const std::string& path, const json* body, long timeoutS) {
-    if (!curl) curl = curl_easy_init();
+    if (!curl) curl = net::openEasy();
     if (!curl) common::raise(kAutomationError, "Automation error: libcurl could not start");
-    curl_easy_reset(curl);
+    curl_easy_reset(curl.get());
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
     std::string reply;
     std::string payload = body ? body->dump() : std::string();
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutS);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, timeoutS);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, method);
     if (body) {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, payload.c_str());
+      curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
     }
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = curl_easy_perform(curl.get());
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     if (rc != CURLE_OK)
       common::raise(kAutomationError, std::string("Automation error: the WebDriver server does not answer (") +

@@ -18,11 +18,9 @@
 #include <QStringList>
 #include <memory>
 
-namespace korvane {
+#include "console/net/webdriver_reply.h"
 
-// Error numbers of the classic automation failures.
-inline constexpr int kCannotCreateObject = 429;
-inline constexpr int kAutomationError = 440;
+namespace korvane {
 
 struct BrowserPrograms {
   QString driver;   // chromedriver: a path, or empty to search PATH

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "console/webdriver_reply.h"
+#include "console/net/webdriver_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

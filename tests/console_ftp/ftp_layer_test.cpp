@@ -2,7 +2,7 @@
 // replacement of a local file only once a download is complete, and the
 // last error / server reply after refusals.
 
-#include "console/ftp_layer.h"
+#include "console/net/ftp.h"
 
 #include <gtest/gtest.h>
 

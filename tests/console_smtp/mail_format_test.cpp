@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "console/mail_send_layer.h"
+#include "console/net/smtp.h"
 
 namespace korvane::mail {
 namespace {

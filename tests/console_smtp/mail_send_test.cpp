@@ -13,7 +13,7 @@
 
 #include "console/base_korv.h"
 #include "console/error_handler.h"
-#include "console/mail_send_layer.h"
+#include "console/net/smtp.h"
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/ui.h"

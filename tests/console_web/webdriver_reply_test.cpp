@@ -2,14 +2,13 @@
 // takes from well-formed replies, and that malformed ones are 440 or count as
 // absent fields instead of escaping as the JSON library's exceptions.
 
-#include "console/webdriver_reply.h"
+#include "console/net/webdriver_reply.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/error.h"
-#include "console/webdriver.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// Error numbers of the classic automation failures.
+inline constexpr int kCannotCreateObject = 429;
+inline constexpr int kAutomationError = 440;
+
 struct WebDriverReply {
   bool failed = false;  // an error reply: HTTP 400 and above, or value.error
   std::string error;    // value.error ("timeout", "session not created", ...)

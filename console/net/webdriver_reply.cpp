@@ -1,8 +1,7 @@
-#include "console/webdriver_reply.h"
+#include "console/net/webdriver_reply.h"
 
 #include "common/error.h"
 #include "common/json_parse.h"
-#include "console/webdriver.h"
 
 namespace korvane {
 

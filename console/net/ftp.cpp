@@ -1,4 +1,4 @@
-#include "console/ftp_layer.h"
+#include "console/net/ftp.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "console/net/curl.h"
 
 namespace korvane::ftp {
 
@@ -97,9 +98,6 @@ std::string joinDirectory(const std::string& cwd, std::string_view folder) {
   return dir;
 }
 
-std::once_flag globalInit;
-CURLcode globalInitResult = CURLE_OK;
-
 }  // namespace
 
 std::uint32_t lastError() { return tlsLast.error; }
@@ -130,7 +128,7 @@ std::string errorText(std::uint32_t code) {
 }
 
 struct Connection::Impl {
-  CURL* curl = nullptr;
+  net::EasyHandle curl;
   Account account;
   // Reply being read (a multi-line reply arrives line by line) and the code
   // of the last complete reply of the running call.
@@ -143,8 +141,8 @@ struct Connection::Impl {
   ~Impl() {
     if (!curl) return;
     // QUIT's answer is not a reply anyone asked for: keep the last one.
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &ignoreHeader);
-    curl_easy_cleanup(curl);  // sends QUIT on a live connection
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &ignoreHeader);
+    curl.reset();  // sends QUIT on a live connection
   }
 
   static size_t ignoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
@@ -197,24 +195,9 @@ struct Connection::Impl {
   // Points the handle at `path` on the account's server; false (and the
   // last error) when the host or path does not make a valid address.
   bool setUrl(const std::string& path) {
-    CURLU* url = curl_url();
-    if (!url) {
-      setLastError(kErrorInternal);
-      return false;
-    }
-    std::string host = account.host;
-    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-    const std::string port = std::to_string(account.port);
-    const bool ok = curl_url_set(url, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK &&
-                    curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
-                    curl_url_set(url, CURLUPART_PORT, port.c_str(), 0) == CURLUE_OK &&
-                    curl_url_set(url, CURLUPART_PATH, path.c_str(), 0) == CURLUE_OK;
-    char* text = nullptr;
-    const bool built = ok && curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK;
-    if (built) curl_easy_setopt(curl, CURLOPT_URL, text);
-    curl_free(text);
-    curl_url_cleanup(url);
-    if (!built || account.host.empty() || account.port < 1 || account.port > 65535) {
+    const std::string url = net::serverUrl("ftp", account.host, account.port, path);
+    if (!url.empty()) curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    if (url.empty() || account.host.empty() || account.port < 1 || account.port > 65535) {
       setLastError(kErrorInvalidUrl);
       return false;
     }
@@ -226,7 +209,7 @@ struct Connection::Impl {
     replyLines.clear();
     lastCode = 0;
     fileErrno = 0;
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = curl_easy_perform(curl.get());
     if (rc == CURLE_OK) {
       setLastError(0);
       return true;
@@ -262,16 +245,15 @@ struct Connection::Impl {
   }
 
   void prepare(bool noBody, bool upload) {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, noBody ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, upload ? 1L : 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, noBody ? 1L : 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, upload ? 1L : 0L);
   }
 };
 
 Session::~Session() = default;
 
 std::unique_ptr<Session> Session::open(std::string agent) {
-  std::call_once(globalInit, [] { globalInitResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (globalInitResult != CURLE_OK) {
+  if (!net::curlReady()) {
     setLastError(kErrorInternal);
     return nullptr;
   }
@@ -282,12 +264,12 @@ std::unique_ptr<Session> Session::open(std::string agent) {
 std::unique_ptr<Connection> Session::connect(const Account& account) {
   auto impl = std::make_unique<Connection::Impl>();
   impl->account = account;
-  impl->curl = curl_easy_init();
+  impl->curl = net::openEasy();
   if (!impl->curl) {
     setLastError(kErrorInternal);
     return nullptr;
   }
-  CURL* c = impl->curl;
+  CURL* c = impl->curl.get();
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   // A direct connection: no proxy, whatever ftp_proxy or all_proxy in the
@@ -342,7 +324,7 @@ Connection::~Connection() = default;
 
 bool Connection::setCurrentDirectory(std::string_view folder) {
   const std::string dir = joinDirectory(cwd_, folder);
-  if (!impl_->setUrl(urlPath(impl_->curl, dir, {}))) return false;
+  if (!impl_->setUrl(urlPath(impl_->curl.get(), dir, {}))) return false;
   impl_->prepare(true, false);
   if (!impl_->perform()) return false;
   cwd_ = dir;
@@ -354,7 +336,7 @@ bool Connection::getFile(std::string_view remote, const std::filesystem::path& l
     setLastError(kErrorInvalidName);
     return false;
   }
-  if (!impl_->setUrl(urlPath(impl_->curl, cwd_, remote))) return false;
+  if (!impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote))) return false;
 
   // The temporary file lives next to the destination, so the final rename
   // stays within one file system and is atomic.
@@ -406,13 +388,13 @@ bool Connection::putFile(const std::filesystem::path& local, std::string_view re
     ::close(fd);
     return false;
   }
-  if (!impl_->setUrl(urlPath(impl_->curl, cwd_, remote))) {
+  if (!impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote))) {
     ::close(fd);
     return false;
   }
   impl_->fd = fd;
   impl_->prepare(false, true);
-  curl_easy_setopt(impl_->curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  curl_easy_setopt(impl_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
   const bool ok = impl_->perform();
   impl_->fd = -1;
   impl_->prepare(true, false);
