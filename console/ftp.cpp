@@ -66,13 +66,14 @@ void ModuloWinInet::ApriFtp() {
       },
       [this] {
         AccessoInternet = ftp::Session::open(kAgent);
-        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, false);
+        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
       },
       [this] {
-        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, false);
-        ConnessioneFtp =
+        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+        ftp::Connected connected =
             AccessoInternet->connect({ServerFtp, PortaFtp, UtenteFtp, PasswordFtp, TlsFtp, CertificatiFtp});
-        if (!ConnessioneFtp) connectionFailed(kFtpConnectFailedText, true);
+        ConnessioneFtp = std::move(connected.connection);
+        if (!ConnessioneFtp) connectionFailed(kFtpConnectFailedText, connected.status);
       },
       [this] { Connesso = 1; },
   };
@@ -90,33 +91,23 @@ void ModuloWinInet::CambiaCartellaFtp(std::string folder) {
   if (!ServerFtp.empty() && folder.find(ServerFtp) != std::string::npos)
     folder.erase(0, ServerFtp.size());
   if (folder.empty()) folder = "/";
-  if (!ConnessioneFtp) {
-    UltimoErroreDll = ftp::kErrorInvalidHandle;
-    SegnalaErroreFtp();
-  }
-  if (!ConnessioneFtp->setCurrentDirectory(folder)) {
-    UltimoErroreDll = ftp::lastError();
-    SegnalaErroreFtp();
-  }
+  if (!ConnessioneFtp) failed({ftp::kErrorInvalidHandle, {}});
+  if (ftp::Status status = ConnessioneFtp->setCurrentDirectory(folder); !status) failed(std::move(status));
 }
 
 void ModuloWinInet::ScaricaFileFtp() {
   CambiaCartellaFtp(CartellaRemotaRicezione);
   const std::string path = localPath(CartellaLocaleRicezione, FileLocaleRicezione);
-  if (!ConnessioneFtp->getFile(FileRemotoRicezione, path)) {
-    UltimoErroreDll = ftp::lastError();
-    SegnalaErroreFtp();
-  }
+  if (ftp::Status status = ConnessioneFtp->getFile(FileRemotoRicezione, path); !status)
+    failed(std::move(status));
   CambiaCartellaFtp("/");
 }
 
 void ModuloWinInet::InviaFileFtp() {
   CambiaCartellaFtp(CartellaRemotaInvio);
   const std::string path = localPath(CartellaLocaleInvio, FileLocaleInvio);
-  if (!ConnessioneFtp->putFile(path, FileRemotoInvio)) {
-    UltimoErroreDll = ftp::lastError();
-    SegnalaErroreFtp();
-  }
+  if (ftp::Status status = ConnessioneFtp->putFile(path, FileRemotoInvio); !status)
+    failed(std::move(status));
   CambiaCartellaFtp("/");
 }
 
@@ -125,10 +116,7 @@ std::string ModuloWinInet::localPath(const std::string& folder, const std::strin
   const bool plain = !name.empty() && name != "." && name != ".." &&
                      name.find('/') == std::string::npos &&
                      name.find('\0') == std::string::npos;
-  if (!plain) {
-    UltimoErroreDll = ftp::kErrorInvalidName;
-    SegnalaErroreFtp();
-  }
+  if (!plain) failed({ftp::kErrorInvalidName, {}});
   return withSeparator(folder) + name;
 }
 
@@ -140,14 +128,23 @@ std::string ModuloWinInet::redacted(std::string text) const {
   return text;
 }
 
-std::string ModuloWinInet::errorBoxText() const {
+std::string ModuloWinInet::failureReason() const {
   // The server's reply when it answered with an error; otherwise the code
   // and what it means, so a local or network failure is not an empty "()".
-  const std::string reason =
-      UltimoErroreDll == ftp::kErrorExtended
-          ? redacted(ftp::lastResponse())
-          : "codice " + std::to_string(UltimoErroreDll) + ": " + ftp::errorText(UltimoErroreDll);
-  return std::string(kFtpErrorText) + "\rERRORE (" + reason + ")\r" + std::string(kFtpContinueText);
+  return UltimoErroreDll == ftp::kErrorExtended
+             ? redacted(RispostaFtp)
+             : "codice " + std::to_string(UltimoErroreDll) + ": " + ftp::errorText(UltimoErroreDll);
+}
+
+std::string ModuloWinInet::errorBoxText() const {
+  return std::string(kFtpErrorText) + "\rERRORE (" + failureReason() + ")\r" +
+         std::string(kFtpContinueText);
+}
+
+void ModuloWinInet::failed(ftp::Status status) {
+  UltimoErroreDll = status.error;
+  RispostaFtp = std::move(status.reply);
+  SegnalaErroreFtp();
 }
 
 void ModuloWinInet::SegnalaErroreFtp() {
@@ -157,16 +154,11 @@ void ModuloWinInet::SegnalaErroreFtp() {
   ui_.endProgram(1);
 }
 
-void ModuloWinInet::connectionFailed(std::string_view what, bool withReason) {
-  UltimoErroreDll = ftp::lastError();
+void ModuloWinInet::connectionFailed(std::string_view what, ftp::Status status, bool withReason) {
+  UltimoErroreDll = status.error;
+  RispostaFtp = std::move(status.reply);
   std::string text(what);
-  if (withReason) {
-    const std::string reason = UltimoErroreDll == ftp::kErrorExtended
-                                   ? redacted(ftp::lastResponse())
-                                   : "codice " + std::to_string(UltimoErroreDll) + ": " +
-                                         ftp::errorText(UltimoErroreDll);
-    text += "\rERRORE (" + reason + ")";
-  }
+  if (withReason) text += "\rERRORE (" + failureReason() + ")";
   ui_.messageBox(text, kProgramTitle, Icon::warning);
   ChiudiFtp();
   ui_.endProgram(1);

@@ -66,6 +66,7 @@ class ModuloWinInet {
   std::int32_t TipoTrasferimento = 2;              // binary
   std::int32_t OpzioniConnessione = 0x08000000;    // passive mode
   std::uint32_t UltimoErroreDll = 0;
+  std::string RispostaFtp;  // the server's reply to the call that failed
 
   // Local folders end in their separator; a local file name is a plain name.
   std::string CartellaLocaleInvio, CartellaRemotaInvio, FileLocaleInvio, FileRemotoInvio;
@@ -87,7 +88,12 @@ class ModuloWinInet {
   std::string errorBoxText() const;
 
  private:
-  [[noreturn]] void connectionFailed(std::string_view what, bool withReason);
+  // Keeps the failed call's status and reports it (SegnalaErroreFtp).
+  [[noreturn]] void failed(ftp::Status status);
+  [[noreturn]] void connectionFailed(std::string_view what, ftp::Status status,
+                                     bool withReason = true);
+  // The "(...)" of the boxes: the server's reply or the code and its text.
+  std::string failureReason() const;
   // The local path of `folder` + `name`; a name that is not a plain file
   // name (a separator, "." or "..") is refused as a failed call.
   std::string localPath(const std::string& folder, const std::string& name);

@@ -16,14 +16,6 @@ namespace korvane::ftp {
 
 namespace {
 
-struct LastResult {
-  std::uint32_t error = 0;
-  std::string response;
-};
-thread_local LastResult tlsLast;
-
-void setLastError(std::uint32_t code) { tlsLast.error = code; }
-
 // errno of a failed local file operation in the system's file error numbering.
 std::uint32_t fileError(int err, bool writing) {
   switch (err) {
@@ -100,9 +92,6 @@ std::string joinDirectory(const std::string& cwd, std::string_view folder) {
 
 }  // namespace
 
-std::uint32_t lastError() { return tlsLast.error; }
-std::string lastResponse() { return tlsLast.response; }
-
 std::string errorText(std::uint32_t code) {
   switch (code) {
     case 0: return "nessun errore";
@@ -134,6 +123,8 @@ struct Connection::Impl {
   // of the last complete reply of the running call.
   std::vector<std::string> replyLines;
   int lastCode = 0;
+  // The last complete reply on this connection (lines joined by "\n").
+  std::string reply;
   // Local file state of the running transfer.
   int fd = -1;
   int fileErrno = 0;
@@ -158,7 +149,7 @@ struct Connection::Impl {
         if (!text.empty()) text += '\n';
         text += l;
       }
-      tlsLast.response = std::move(text);
+      self->reply = std::move(text);
       self->lastCode = std::stoi(line.substr(0, 3));
       self->replyLines.clear();
     }
@@ -192,30 +183,26 @@ struct Connection::Impl {
     }
   }
 
-  // Points the handle at `path` on the account's server; false (and the
-  // last error) when the host or path does not make a valid address.
-  bool setUrl(const std::string& path) {
+  // The outcome of a call that ended with `code`, with the last reply.
+  Status status(std::uint32_t code) const { return {code, reply}; }
+
+  // Points the handle at `path` on the account's server; kErrorInvalidUrl
+  // when the host or path does not make a valid address, 0 otherwise.
+  std::uint32_t setUrl(const std::string& path) {
     const std::string url = net::serverUrl("ftp", account.host, account.port, path);
     if (!url.empty()) curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    if (url.empty() || account.host.empty() || account.port < 1 || account.port > 65535) {
-      setLastError(kErrorInvalidUrl);
-      return false;
-    }
-    return true;
+    if (url.empty() || account.host.empty() || account.port < 1 || account.port > 65535)
+      return kErrorInvalidUrl;
+    return 0;
   }
 
-  // Runs one request; maps a failure to the last error.
-  bool perform() {
+  // Runs one request; 0, or the failure's error code.
+  std::uint32_t perform() {
     replyLines.clear();
     lastCode = 0;
     fileErrno = 0;
     const CURLcode rc = curl_easy_perform(curl.get());
-    if (rc == CURLE_OK) {
-      setLastError(0);
-      return true;
-    }
-    setLastError(mapFailure(rc));
-    return false;
+    return rc == CURLE_OK ? 0 : mapFailure(rc);
   }
 
   std::uint32_t mapFailure(CURLcode rc) const {
@@ -253,22 +240,15 @@ struct Connection::Impl {
 Session::~Session() = default;
 
 std::unique_ptr<Session> Session::open(std::string agent) {
-  if (!net::curlReady()) {
-    setLastError(kErrorInternal);
-    return nullptr;
-  }
-  setLastError(0);
+  if (!net::curlReady()) return nullptr;
   return std::unique_ptr<Session>(new Session(std::move(agent)));
 }
 
-std::unique_ptr<Connection> Session::connect(const Account& account) {
+Connected Session::connect(const Account& account) {
   auto impl = std::make_unique<Connection::Impl>();
   impl->account = account;
   impl->curl = net::openEasy();
-  if (!impl->curl) {
-    setLastError(kErrorInternal);
-    return nullptr;
-  }
+  if (!impl->curl) return {nullptr, {kErrorInternal, {}}};
   CURL* c = impl->curl.get();
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -313,93 +293,79 @@ std::unique_ptr<Connection> Session::connect(const Account& account) {
 
   // Log in now, so a wrong account or an unreachable server fails here; the
   // handle keeps the logged-in connection for the calls that follow.
-  if (!impl->setUrl("/")) return nullptr;
-  impl->prepare(true, false);
-  if (!impl->perform()) return nullptr;
-  return std::unique_ptr<Connection>(new Connection(std::move(impl)));
+  std::uint32_t code = impl->setUrl("/");
+  if (code == 0) {
+    impl->prepare(true, false);
+    code = impl->perform();
+  }
+  if (code != 0) return {nullptr, impl->status(code)};
+  Status done = impl->status(0);
+  return {std::unique_ptr<Connection>(new Connection(std::move(impl))), std::move(done)};
 }
 
 Connection::Connection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Connection::~Connection() = default;
 
-bool Connection::setCurrentDirectory(std::string_view folder) {
+Status Connection::setCurrentDirectory(std::string_view folder) {
   const std::string dir = joinDirectory(cwd_, folder);
-  if (!impl_->setUrl(urlPath(impl_->curl.get(), dir, {}))) return false;
-  impl_->prepare(true, false);
-  if (!impl_->perform()) return false;
-  cwd_ = dir;
-  return true;
+  std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), dir, {}));
+  if (code == 0) {
+    impl_->prepare(true, false);
+    code = impl_->perform();
+  }
+  if (code == 0) cwd_ = dir;
+  return impl_->status(code);
 }
 
-bool Connection::getFile(std::string_view remote, const std::filesystem::path& local) {
-  if (remote.empty() || local.filename().empty()) {
-    setLastError(kErrorInvalidName);
-    return false;
-  }
-  if (!impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote))) return false;
+Status Connection::getFile(std::string_view remote, const std::filesystem::path& local) {
+  if (remote.empty() || local.filename().empty()) return impl_->status(kErrorInvalidName);
+  if (const std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote)))
+    return impl_->status(code);
 
   // The temporary file lives next to the destination, so the final rename
   // stays within one file system and is atomic.
   const auto folder = local.has_parent_path() ? local.parent_path() : std::filesystem::path(".");
   std::string temp = (folder / ("." + local.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    setLastError(fileError(errno, true));
-    return false;
-  }
+  if (fd < 0) return impl_->status(fileError(errno, true));
   impl_->fd = fd;
   impl_->prepare(false, false);
-  bool ok = impl_->perform();
+  std::uint32_t code = impl_->perform();
   impl_->fd = -1;
-  if (ok) {
+  if (code == 0) {
     // Written through to the disk before it takes the destination's name.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) {
-      setLastError(fileError(errno, true));
-      ok = false;
-    }
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) code = fileError(errno, true);
   }
-  if (::close(fd) != 0 && ok) {
-    setLastError(fileError(errno, true));
-    ok = false;
-  }
-  if (ok && std::rename(temp.c_str(), local.c_str()) != 0) {
-    setLastError(fileError(errno, true));
-    ok = false;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (::close(fd) != 0 && code == 0) code = fileError(errno, true);
+  if (code == 0 && std::rename(temp.c_str(), local.c_str()) != 0) code = fileError(errno, true);
+  if (code != 0) ::unlink(temp.c_str());
+  return impl_->status(code);
 }
 
-bool Connection::putFile(const std::filesystem::path& local, std::string_view remote) {
-  if (remote.empty()) {
-    setLastError(kErrorInvalidName);
-    return false;
-  }
+Status Connection::putFile(const std::filesystem::path& local, std::string_view remote) {
+  if (remote.empty()) return impl_->status(kErrorInvalidName);
   const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    setLastError(fileError(errno, false));
-    return false;
-  }
+  if (fd < 0) return impl_->status(fileError(errno, false));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    setLastError(S_ISDIR(st.st_mode) ? kErrorAccessDenied : fileError(errno, false));
+    const std::uint32_t code = S_ISDIR(st.st_mode) ? kErrorAccessDenied : fileError(errno, false);
     ::close(fd);
-    return false;
+    return impl_->status(code);
   }
-  if (!impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote))) {
+  if (const std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote))) {
     ::close(fd);
-    return false;
+    return impl_->status(code);
   }
   impl_->fd = fd;
   impl_->prepare(false, true);
   curl_easy_setopt(impl_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-  const bool ok = impl_->perform();
+  const std::uint32_t code = impl_->perform();
   impl_->fd = -1;
   impl_->prepare(true, false);
   ::close(fd);
-  return ok;
+  return impl_->status(code);
 }
 
 }  // namespace korvane::ftp

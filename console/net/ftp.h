@@ -1,9 +1,8 @@
 #pragma once
 // A small FTP client on libcurl with the shape the console's FTP module needs:
 // an internet session, one logged-in connection per connect, a remote current
-// directory, binary get and put of whole files, and the "last error" and
-// "last server reply" of the calling thread, which a caller reads after a
-// call returned false.
+// directory and binary get and put of whole files. Every call returns its
+// outcome: an error code (0 for success) and the server's last reply.
 //
 // Transfers are passive (EPSV, then PASV) and binary (TYPE I). The control
 // and data connections are protected with TLS (AUTH TLS, RFC 4217) when the
@@ -26,12 +25,11 @@
 
 namespace korvane::ftp {
 
-// Last-error codes. A failed call leaves one of these (or a system file
-// error code, below) as the thread's last error; 0 after a call that
-// succeeded.
+// Error codes. A failed call returns one of these (or a system file error
+// code, below); 0 for a call that succeeded.
 inline constexpr std::uint32_t kErrorTimeout = 12002;
-// The server answered with an error reply (4xx or 5xx); lastResponse() holds
-// the reply text.
+// The server answered with an error reply (4xx or 5xx); the status's reply
+// holds its text.
 inline constexpr std::uint32_t kErrorExtended = 12003;
 inline constexpr std::uint32_t kErrorInternal = 12004;
 inline constexpr std::uint32_t kErrorInvalidUrl = 12005;
@@ -53,13 +51,17 @@ inline constexpr std::uint32_t kErrorReadFault = 30;
 inline constexpr std::uint32_t kErrorInvalidName = 123;
 inline constexpr std::uint32_t kErrorDiskFull = 112;
 
-// The thread's last error code and the text of the server's last complete
-// reply (lines joined by "\n", without the final line end; empty when no
-// reply came).
-std::uint32_t lastError();
-std::string lastResponse();
+// What a call did: its error code (0: it succeeded) and the text of the
+// server's last complete reply on the connection (lines joined by "\n",
+// without the final line end; empty when no reply came).
+struct Status {
+  std::uint32_t error = 0;
+  std::string reply;
+  bool ok() const { return error == 0; }
+  explicit operator bool() const { return ok(); }
+};
 
-// A short description of a last-error code, in Italian like the console's
+// A short description of an error code, in Italian like the console's
 // boxes ("impossibile collegarsi al server").
 std::string errorText(std::uint32_t code);
 
@@ -81,18 +83,25 @@ struct Account {
 
 class Connection;
 
+// The outcome of connecting: the logged-in connection (null on failure) and
+// the status of the log-in.
+struct Connected {
+  std::unique_ptr<Connection> connection;
+  Status status;
+};
+
 // The internet session (the root handle): holds the agent name and the
 // library's global state. Connections made from it are independent objects.
 class Session {
  public:
-  // Nullptr when the library cannot be initialised.
+  // Nullptr when the library cannot be initialised (kErrorInternal).
   static std::unique_ptr<Session> open(std::string agent);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Connects and logs in. Nullptr on failure (lastError() / lastResponse()).
-  std::unique_ptr<Connection> connect(const Account& account);
+  // Connects and logs in.
+  Connected connect(const Account& account);
 
  private:
   explicit Session(std::string agent) : agent_(std::move(agent)) {}
@@ -107,18 +116,18 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Makes `folder` the current directory (CWD). An absolute folder replaces
-  // the current one, a relative one is taken from it. False on failure, and
-  // the current directory stays what it was.
-  bool setCurrentDirectory(std::string_view folder);
+  // the current one, a relative one is taken from it. On failure the current
+  // directory stays what it was.
+  Status setCurrentDirectory(std::string_view folder);
   // The current directory as the layer keeps it; empty while it is still the
   // login directory.
   const std::string& currentDirectory() const { return cwd_; }
 
   // Downloads `remote` (in the current directory) to `local`, replacing an
   // existing file only once the whole file has arrived.
-  bool getFile(std::string_view remote, const std::filesystem::path& local);
+  Status getFile(std::string_view remote, const std::filesystem::path& local);
   // Uploads the local file to `remote` in the current directory.
-  bool putFile(const std::filesystem::path& local, std::string_view remote);
+  Status putFile(const std::filesystem::path& local, std::string_view remote);
 
  private:
   friend class Session;

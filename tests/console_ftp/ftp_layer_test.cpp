@@ -1,6 +1,6 @@
 // The FTP layer against a real FTP server on loopback: binary transfers,
 // replacement of a local file only once a download is complete, and the
-// last error / server reply after refusals.
+// error code / server reply after refusals.
 
 #include "console/net/ftp.h"
 
@@ -13,6 +13,13 @@
 #include "tests/console_ftp/peer_process.h"
 
 namespace korvane::ftp {
+
+// What a failed assertion shows of a call's outcome (found by argument
+// lookup, so it lives in the Status's own namespace).
+static std::ostream& operator<<(std::ostream& out, const Status& status) {
+  return out << status.error << " " << status.reply;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,19 +75,23 @@ TEST_F(FtpLayer, UploadsAndDownloadsBinaryFilesByteForByte) {
   writeFile(local() / "up.bin", bytes);
   writeFile(local() / "down.bin", "an older, longer file that the download replaces entirely");
 
-  auto conn = session_->connect(account());
-  ASSERT_TRUE(conn) << lastError() << " " << lastResponse();
-  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN")) << lastResponse();
+  auto [conn, login] = session_->connect(account());
+  ASSERT_TRUE(conn) << login;
+  Status st = conn->setCurrentDirectory("/MODRANN");
+  ASSERT_TRUE(st) << st;
   EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
-  ASSERT_TRUE(conn->putFile(local() / "up.bin", "remote.bin")) << lastError() << lastResponse();
+  st = conn->putFile(local() / "up.bin", "remote.bin");
+  ASSERT_TRUE(st) << st;
   EXPECT_EQ(readFile(home() / "MODRANN" / "remote.bin"), bytes);
-  ASSERT_TRUE(conn->getFile("remote.bin", local() / "down.bin")) << lastError() << lastResponse();
+  st = conn->getFile("remote.bin", local() / "down.bin");
+  ASSERT_TRUE(st) << st;
   EXPECT_EQ(readFile(local() / "down.bin"), bytes);
-  EXPECT_EQ(lastError(), 0u);
+  EXPECT_EQ(st.error, 0u);
 
   // Back to the root: a relative name is then found from there.
   ASSERT_TRUE(conn->setCurrentDirectory("/"));
-  ASSERT_TRUE(conn->getFile("MODRANN/remote.bin", local() / "again.bin")) << lastResponse();
+  st = conn->getFile("MODRANN/remote.bin", local() / "again.bin");
+  ASSERT_TRUE(st) << st;
   EXPECT_EQ(readFile(local() / "again.bin"), bytes);
   // Nothing but the three files: no temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 3);
@@ -88,25 +99,28 @@ TEST_F(FtpLayer, UploadsAndDownloadsBinaryFilesByteForByte) {
 
 TEST_F(FtpLayer, FailedDownloadKeepsTheExistingFile) {
   writeFile(local() / "keep.bin", "precious");
-  auto conn = session_->connect(account());
+  auto conn = session_->connect(account()).connection;
   ASSERT_TRUE(conn);
   ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN"));
-  EXPECT_FALSE(conn->getFile("absent.pdf", local() / "keep.bin"));
-  EXPECT_EQ(lastError(), kErrorExtended);
-  EXPECT_EQ(lastResponse().substr(0, 4), "550 ");
+  Status st = conn->getFile("absent.pdf", local() / "keep.bin");
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.error, kErrorExtended);
+  EXPECT_EQ(st.reply.substr(0, 4), "550 ");
   EXPECT_EQ(readFile(local() / "keep.bin"), "precious");
   EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 1);
 
   // A local folder that does not exist is a local path error, not a reply.
-  EXPECT_FALSE(conn->getFile("absent.pdf", local() / "missing" / "x.bin"));
-  EXPECT_EQ(lastError(), kErrorPathNotFound);
+  st = conn->getFile("absent.pdf", local() / "missing" / "x.bin");
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.error, kErrorPathNotFound);
   // A local file that does not exist cannot be uploaded.
-  EXPECT_FALSE(conn->putFile(local() / "nothing.bin", "x.bin"));
-  EXPECT_EQ(lastError(), kErrorFileNotFound);
+  st = conn->putFile(local() / "nothing.bin", "x.bin");
+  EXPECT_FALSE(st);
+  EXPECT_EQ(st.error, kErrorFileNotFound);
 }
 
 TEST_F(FtpLayer, RefusedDirectoriesReportTheServersReply) {
-  auto conn = session_->connect(account());
+  auto conn = session_->connect(account()).connection;
   ASSERT_TRUE(conn);
   ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN"));
   struct Case {
@@ -116,9 +130,10 @@ TEST_F(FtpLayer, RefusedDirectoriesReportTheServersReply) {
   for (const Case& c : {Case{"/DENIED", "550 Not enough privileges."},
                         Case{"/NOWHERE", "550 No such file or directory."}}) {
     SCOPED_TRACE(c.folder);
-    EXPECT_FALSE(conn->setCurrentDirectory(c.folder));
-    EXPECT_EQ(lastError(), kErrorExtended);
-    EXPECT_EQ(lastResponse(), c.reply);
+    const Status st = conn->setCurrentDirectory(c.folder);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.error, kErrorExtended);
+    EXPECT_EQ(st.reply, c.reply);
     EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
   }
 }
@@ -137,24 +152,30 @@ TEST_F(FtpLayer, GoesStraightToTheServerWhateverProxyTheEnvironmentNames) {
   } restore{names};
 
   writeFile(local() / "up.bin", "through no proxy");
-  auto conn = session_->connect(account());
-  ASSERT_TRUE(conn) << lastError() << " " << lastResponse();
-  ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN")) << lastError() << " " << lastResponse();
-  ASSERT_TRUE(conn->putFile(local() / "up.bin", "direct.bin")) << lastError() << " " << lastResponse();
-  ASSERT_TRUE(conn->getFile("direct.bin", local() / "back.bin")) << lastError() << " " << lastResponse();
+  auto [conn, login] = session_->connect(account());
+  ASSERT_TRUE(conn) << login;
+  Status st = conn->setCurrentDirectory("/MODRANN");
+  ASSERT_TRUE(st) << st;
+  st = conn->putFile(local() / "up.bin", "direct.bin");
+  ASSERT_TRUE(st) << st;
+  st = conn->getFile("direct.bin", local() / "back.bin");
+  ASSERT_TRUE(st) << st;
   EXPECT_EQ(readFile(local() / "back.bin"), "through no proxy");
 }
 
 TEST_F(FtpLayer, ConnectFailuresLeaveNoConnection) {
-  EXPECT_FALSE(session_->connect(account("wrong")));
-  EXPECT_EQ(lastError(), kErrorExtended);
-  EXPECT_EQ(lastResponse(), "530 Authentication failed.");
+  Connected c = session_->connect(account("wrong"));
+  EXPECT_FALSE(c.connection);
+  EXPECT_EQ(c.status.error, kErrorExtended);
+  EXPECT_EQ(c.status.reply, "530 Authentication failed.");
 
-  EXPECT_FALSE(session_->connect({"127.0.0.1", peers::unusedPort(), "tester", "x", Tls::whenOffered, {}}));
-  EXPECT_EQ(lastError(), kErrorCannotConnect);
+  c = session_->connect({"127.0.0.1", peers::unusedPort(), "tester", "x", Tls::whenOffered, {}});
+  EXPECT_FALSE(c.connection);
+  EXPECT_EQ(c.status.error, kErrorCannotConnect);
 
-  EXPECT_FALSE(session_->connect({"bad host/name", 21, "tester", "x", Tls::whenOffered, {}}));
-  EXPECT_EQ(lastError(), kErrorInvalidUrl);
+  c = session_->connect({"bad host/name", 21, "tester", "x", Tls::whenOffered, {}});
+  EXPECT_FALSE(c.connection);
+  EXPECT_EQ(c.status.error, kErrorInvalidUrl);
 }
 
 }  // namespace
