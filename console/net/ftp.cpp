@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/atomic_file.h"
+#include "common/error.h"
 #include "console/net/curl.h"
 
 namespace korvane::ftp {
@@ -29,6 +31,20 @@ std::uint32_t fileError(int err, bool writing) {
     case EDQUOT: return kErrorDiskFull;
     case ENAMETOOLONG: return kErrorInvalidName;
     default: return writing ? kErrorWriteFault : kErrorReadFault;
+  }
+}
+
+// A failure of the local file writer (a run-time error number) in the
+// system's file error numbering, as fileError() gives it for a write.
+std::uint32_t writerError(int number) {
+  switch (number) {
+    case common::kFileNotFound:
+    case common::kPathNotFound: return kErrorPathNotFound;
+    case common::kPermissionDenied:
+    case common::kPathFileAccess: return kErrorAccessDenied;
+    case common::kDiskFull: return kErrorDiskFull;
+    case common::kBadFileName: return kErrorInvalidName;
+    default: return kErrorWriteFault;
   }
 }
 
@@ -125,9 +141,12 @@ struct Connection::Impl {
   int lastCode = 0;
   // The last complete reply on this connection (lines joined by "\n").
   std::string reply;
-  // Local file state of the running transfer.
+  // Local file state of the running transfer: the file being uploaded, or
+  // the one a download is written to.
   int fd = -1;
   int fileErrno = 0;
+  common::AtomicFile* download = nullptr;
+  bool downloadFailed = false;
 
   ~Impl() {
     if (!curl) return;
@@ -159,15 +178,9 @@ struct Connection::Impl {
   static size_t onWrite(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<Impl*>(user);
     const size_t total = size * count;
-    size_t done = 0;
-    while (done < total) {
-      const ssize_t n = ::write(self->fd, data + done, total - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        self->fileErrno = errno;
-        return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
-      }
-      done += static_cast<size_t>(n);
+    if (!self->download || !self->download->write(data, total)) {
+      self->downloadFailed = true;
+      return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
     }
     return total;
   }
@@ -201,12 +214,13 @@ struct Connection::Impl {
     replyLines.clear();
     lastCode = 0;
     fileErrno = 0;
+    downloadFailed = false;
     const CURLcode rc = curl_easy_perform(curl.get());
     return rc == CURLE_OK ? 0 : mapFailure(rc);
   }
 
   std::uint32_t mapFailure(CURLcode rc) const {
-    if (fileErrno != 0) return fileError(fileErrno, rc == CURLE_WRITE_ERROR);
+    if (fileErrno != 0) return fileError(fileErrno, false);  // reading an upload
     switch (rc) {
       case CURLE_PEER_FAILED_VERIFICATION:
       case CURLE_SSL_CACERT_BADFILE:
@@ -322,25 +336,28 @@ Status Connection::getFile(std::string_view remote, const std::filesystem::path&
   if (const std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote)))
     return impl_->status(code);
 
-  // The temporary file lives next to the destination, so the final rename
-  // stays within one file system and is atomic.
-  const auto folder = local.has_parent_path() ? local.parent_path() : std::filesystem::path(".");
-  std::string temp = (folder / ("." + local.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return impl_->status(fileError(errno, true));
-  impl_->fd = fd;
+  // The project's atomic file writer: the bytes go to a file beside the
+  // destination that takes its name, flushed to the disk, only once the
+  // whole file has arrived.
+  std::optional<common::AtomicFile> out;
+  try {
+    out.emplace(local.string(), common::Durability::Flush);
+  } catch (const common::RuntimeError& e) {
+    return impl_->status(writerError(e.number()));
+  }
+  impl_->download = &*out;
   impl_->prepare(false, false);
   std::uint32_t code = impl_->perform();
-  impl_->fd = -1;
-  if (code == 0) {
-    // Written through to the disk before it takes the destination's name.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) code = fileError(errno, true);
+  impl_->download = nullptr;
+  // A write that failed stopped the transfer; commit() names its cause.
+  if (code == 0 || impl_->downloadFailed) {
+    try {
+      out->commit();
+      code = 0;
+    } catch (const common::RuntimeError& e) {
+      code = writerError(e.number());
+    }
   }
-  if (::close(fd) != 0 && code == 0) code = fileError(errno, true);
-  if (code == 0 && std::rename(temp.c_str(), local.c_str()) != 0) code = fileError(errno, true);
-  if (code != 0) ::unlink(temp.c_str());
   return impl_->status(code);
 }
 

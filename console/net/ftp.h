@@ -11,9 +11,9 @@
 // certificates or the account's CA file, and a failed verification fails the
 // connection (it never falls back to a clear one). Without TLS the password
 // travels in clear. A download is
-// written to a temporary file in the destination folder and renamed over the
-// destination only when it is complete and flushed, so a failed transfer
-// leaves an existing local file untouched.
+// written through common::AtomicFile: it takes the destination's name only
+// when it is complete and flushed, so a failed transfer leaves an existing
+// local file untouched.
 //
 // No Qt here: the module that drives it (console/ftp.h) owns the boxes.
 
