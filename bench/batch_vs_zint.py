@@ -1,51 +1,85 @@
 #!/usr/bin/python3
 """Whole-process benchmark: `linovarx batch` against `zint --batch`.
 
-Both draw the same 10,000 EAN-13 and 10,000 Code 128 lines as BMP files at
-one pixel per module with the human-readable text, each into a folder of its
-own. Reports each side's wall time, files per second and peak memory (the
-child's maximum resident set), and the ratio, from one run.
+Both sides draw the same lines (EAN-13 and Code 128, 10,000 each by default)
+at the same pixels per module with the human-readable text: zint's
+`--scale=1` is 2 pixels per module (at `--scale=0.5` zint leaves the text
+out), so linovarx draws with `Xsize=2`. Each format (BMP, PNG, SVG) is run
+several times, linovarx and zint alternating, each run into a new empty
+folder; linovarx at `--jobs 1` and at its default number of jobs when it has
+the option. Prints each side's median wall time, files per second and peak
+memory (the child's maximum resident set), and the ratio of wall times
+(ours / zint: below 1 is faster) as the median with the lowest and highest
+of the runs' ratios, pairing each of our runs with the zint run beside it.
 
-    bench/batch_vs_zint.py [--bin build/bin/linovarx] [--lines 10000] [--keep]
+    bench/batch_vs_zint.py [--bin build/bin/linovarx] [--lines 10000] [--runs 5]
+                           [--formats bmp,png,svg] [--symbologies EAN-13,Code 128]
+                           [--dir /dev/shm] [--taskset 2,3]
+
+The machine is shared: run it when the load is low, or pin both sides to the
+same cores with --taskset (which also caps linovarx's default jobs at those
+cores).
 """
 
 import argparse
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+SYMBOLOGIES = {
+    # name: (linovarx barType, zint symbology number)
+    "EAN-13": ("EAN13", "13"),
+    "Code 128": ("CODE128", "20"),
+    "Code 39": ("BAR39", "8"),
+}
 
-def make_inputs(folder, lines):
+
+def make_input(folder, name, lines):
     rnd = random.Random(20260101)
-    ean = os.path.join(folder, "ean13.txt")
-    with open(ean, "w") as f:
+    path = os.path.join(folder, name.replace(" ", "") + ".txt")
+    if name == "EAN-13":
+        alphabet, lo, hi = "0123456789", 12, 12
+    elif name == "Code 39":
+        alphabet, lo, hi = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6, 10
+    else:
+        alphabet, lo, hi = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 6, 14
+    with open(path, "w") as f:
         for _ in range(lines):
-            f.write("".join(rnd.choice("0123456789") for _ in range(12)) + "\n")
-    c128 = os.path.join(folder, "code128.txt")
-    alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-    with open(c128, "w") as f:
-        for _ in range(lines):
-            f.write("".join(rnd.choice(alphabet) for _ in range(rnd.randint(6, 14))) + "\n")
-    return {"EAN-13": ean, "Code 128": c128}
+            f.write("".join(rnd.choice(alphabet) for _ in range(rnd.randint(lo, hi))) + "\n")
+    return path
 
 
 def run(argv):
-    """Runs argv once; returns (wall seconds, peak RSS in MiB, exit status, stderr tail)."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    err = proc.stderr.read()
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_maxrss / 1024.0, proc.returncode, err.decode(errors="replace")[-500:]
+    """Runs argv once; returns (wall seconds, peak RSS in MiB, exit status, stderr tail).
+
+    The peak comes from /usr/bin/time: a child forked from this Python process
+    would report Python's own resident set as its peak."""
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.perf_counter()
+        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *argv], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wall = time.perf_counter() - start
+        kib = peak.read().strip().splitlines()
+    rss = int(kib[-1]) / 1024.0 if kib and kib[-1].isdigit() else float("nan")
+    return wall, rss, proc.returncode, proc.stderr.decode(errors="replace")[-500:]
 
 
-def count(folder):
-    return sum(1 for name in os.listdir(folder) if name.lower().endswith(".bmp"))
+def count(folder, ext):
+    return sum(1 for name in os.listdir(folder) if name.lower().endswith(ext))
+
+
+def has_jobs(binary):
+    out = subprocess.run([binary, "help", "batch"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    return b"--jobs" in out.stdout
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
 
 
 def main():
@@ -53,56 +87,83 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", default=os.path.join(here, "..", "build", "bin", "linovarx"))
     parser.add_argument("--lines", type=int, default=10000)
-    parser.add_argument("--keep", action="store_true", help="keep the output folder")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--formats", default="bmp,png,svg")
+    parser.add_argument("--symbologies", default="EAN-13,Code 128")
+    parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
+                        help="where the output folders go (default: /dev/shm, a tmpfs)")
+    parser.add_argument("--taskset", help="run both sides on these cores (a taskset -c list)")
     args = parser.parse_args()
     if not os.access(args.bin, os.X_OK):
         sys.exit(f"no linovarx binary at {args.bin} (build it, or pass --bin)")
     zint = shutil.which("zint")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("needs /usr/bin/time (Debian package time) for the peak memory")
+    if not zint:
+        sys.exit("zint is not installed (Debian package zint)")
+    prefix = ["taskset", "-c", args.taskset] if args.taskset else []
+    formats = [f.strip().lower() for f in args.formats.split(",") if f.strip()]
+    names = [s.strip() for s in args.symbologies.split(",") if s.strip()]
+    for n in names:
+        if n not in SYMBOLOGIES:
+            sys.exit(f"unknown symbology {n!r} (know {', '.join(SYMBOLOGIES)})")
+    modes = [["--jobs", "1"], []] if has_jobs(args.bin) else [[]]
 
-    work = tempfile.mkdtemp(prefix="linovarx-bench-")
+    work = tempfile.mkdtemp(prefix="linovarx-bench-", dir=args.dir)
     try:
-        inputs = make_inputs(work, args.lines)
-        sides = {
-            # symbology: (linovarx barType, zint symbology number)
-            "EAN-13": ("EAN13", "13"),
-            "Code 128": ("CODE128", "20"),
-        }
-        rows = []
-        for name, (bar_type, zint_type) in sides.items():
-            out = os.path.join(work, "linovarx-" + bar_type)
-            os.mkdir(out)
-            res = run([args.bin, "batch", "--type", bar_type, "--set", "Xsize=1",
-                       "-i", inputs[name], "-o", os.path.join(out, "{n}.bmp")])
-            rows.append((name, "linovarx batch", res, count(out)))
-            if zint:
-                zout = os.path.join(work, "zint-" + bar_type)
-                os.mkdir(zout)
-                # zint's raster scale 0.5 is one pixel per module; text is on by default.
-                res = run([zint, "--batch", "--barcode=" + zint_type, "--filetype=BMP", "--scale=0.5",
-                           "-i", inputs[name], "-o", os.path.join(zout, "~~~~~~.bmp")])
-                rows.append((name, "zint --batch", res, count(zout)))
+        inputs = {n: make_input(work, n, args.lines) for n in names}
+        results = []  # (symbology, format, our mode, our runs, zint runs)
+        problems = []
+        for name in names:
+            bar_type, zint_type = SYMBOLOGIES[name]
+            for fmt in formats:
+                for mode in modes:
+                    ours, theirs = [], []
+                    for r in range(args.runs):
+                        # Alternate which side goes first, so a slow phase of the
+                        # machine does not always fall on the same side.
+                        order = ("ours", "zint") if r % 2 == 0 else ("zint", "ours")
+                        for side in order:
+                            out = tempfile.mkdtemp(prefix=side + "-", dir=work)
+                            if side == "ours":
+                                argv = prefix + [args.bin, "batch", *mode, "--type", bar_type, "--set", "Xsize=2",
+                                                 "-i", inputs[name], "-o", os.path.join(out, "{n}." + fmt)]
+                            else:
+                                argv = prefix + [zint, "--batch", "--barcode=" + zint_type,
+                                                 "--filetype=" + fmt.upper(), "--scale=1", "-i", inputs[name],
+                                                 "-o", os.path.join(out, "~~~~~~." + fmt)]
+                            res = run(argv)
+                            files = count(out, "." + fmt)
+                            if res[2] != 0 or files != args.lines:
+                                problems.append(f"{side} {name} {fmt} {' '.join(mode)}: status {res[2]}, "
+                                                f"{files} files; {res[3].strip()}")
+                            (ours if side == "ours" else theirs).append(res)
+                            shutil.rmtree(out, ignore_errors=True)
+                    results.append((name, fmt, " ".join(mode) or "default jobs", ours, theirs))
+                    print_row(results[-1], args.lines)
 
-        print(f"{args.lines} lines per symbology, BMP at one pixel per module with text")
-        print(f"{'symbology':<10} {'program':<16} {'wall s':>8} {'files/s':>9} {'peak MiB':>9} {'files':>7} status")
-        for name, program, (wall, rss, status, _), files in rows:
-            print(f"{name:<10} {program:<16} {wall:8.2f} {files / wall:9.0f} {rss:9.1f} {files:7d} {status}")
-        for name, program, (_, _, status, err), files in rows:
-            if status != 0 or files != args.lines:
-                print(f"note: {program} on {name}: status {status}, {files} files; {err.strip()}")
-        if zint:
-            for name in sides:
-                ours = next(r for r in rows if r[0] == name and r[1].startswith("linovarx"))
-                theirs = next(r for r in rows if r[0] == name and r[1].startswith("zint"))
-                print(f"{name}: linovarx takes {ours[2][0] / theirs[2][0]:.1f}x zint's wall time "
-                      f"and {ours[2][1] / theirs[2][1]:.1f}x its peak memory")
-            print("(zint writes 1-bit BMPs, linovarx 24-bit ones through its drawing surface)")
-        else:
-            print("zint is not installed: linovarx alone")
-        if args.keep:
-            print(f"output kept in {work}")
+        print()
+        print(f"{args.lines} lines per run, {args.runs} alternating runs each, 2 px per module with text "
+              f"(linovarx Xsize=2, zint --scale=1){', cores ' + args.taskset if args.taskset else ''}")
+        print(f"{'symbology':<9} {'fmt':<4} {'linovarx':<13} {'ours s':>7} {'zint s':>7} {'ours f/s':>9} "
+              f"{'zint f/s':>9} {'ours MiB':>8} {'zint MiB':>8}  ours/zint time: median [min-max]")
+        for row in results:
+            print_row(row, args.lines)
+        for p in problems:
+            print("note:", p)
     finally:
-        if not args.keep:
-            shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def print_row(row, lines):
+    name, fmt, mode, ours, theirs = row
+    ow = spread([r[0] for r in ours])
+    zw = spread([r[0] for r in theirs])
+    ratio = spread([o[0] / z[0] for o, z in zip(ours, theirs)])
+    orss = max(r[1] for r in ours)
+    zrss = max(r[1] for r in theirs)
+    print(f"{name:<9} {fmt:<4} {mode:<13} {ow[0]:7.2f} {zw[0]:7.2f} {lines / ow[0]:9.0f} {lines / zw[0]:9.0f} "
+          f"{orss:8.1f} {zrss:8.1f}  {ratio[0]:.2f} [{ratio[1]:.2f}-{ratio[2]:.2f}]", flush=True)
 
 
 if __name__ == "__main__":
