@@ -72,12 +72,23 @@ CairoSurface::CairoSurface(cairo_surface_t* target, int widthPx, int heightPx) :
 
 struct CairoSurface::CachedLayout {
   std::string text;  // UTF-8
+  // Either the text shaped as one run of glyphs in one font (the common
+  // case: no fallback font, no bidi, no underline), or a full layout.
+  PangoGlyphString* glyphs = nullptr;
+  PangoFont* font = nullptr;
   PangoLayout* layout = nullptr;
   bool measured = false;
-  guint serial = 0;  // of the context when measured
+  guint serial = 0;  // of the context when measured or shaped
   PangoRectangle logical{};
 
+  void dropGlyphs() {
+    if (glyphs) pango_glyph_string_free(glyphs);
+    if (font) g_object_unref(font);
+    glyphs = nullptr;
+    font = nullptr;
+  }
   ~CachedLayout() {
+    dropGlyphs();
     if (layout) g_object_unref(layout);
   }
 };
@@ -288,6 +299,52 @@ void CairoSurface::setFont(common::FontRef font) {
   font_ = std::move(font);
 }
 
+namespace {
+// Characters whose text a single shaping call lays out as a full layout
+// would: Latin letters, digits, punctuation and spaces, none of which starts
+// a new script, changes direction or is hidden (the soft hyphen is).
+bool plainText(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c < 0x7F) continue;
+    // U+00A0..U+017F are C2 A0..C5 BF in UTF-8.
+    if (c < 0xC2 || c > 0xC5 || i + 1 >= utf8.size()) return false;
+    const unsigned char d = static_cast<unsigned char>(utf8[++i]);
+    if ((d & 0xC0) != 0x80 || (c == 0xC2 && d < 0xA0) || (c == 0xC2 && d == 0xAD)) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool CairoSurface::shape(CachedLayout& entry) {
+  entry.dropGlyphs();
+  if (!fastText_ || font_->underline || font_->strikethrough || !plainText(entry.text)) return false;
+  // Itemizing finds the font a layout would take for these characters (the
+  // family's best match, or a fallback font when it lacks one of them); one
+  // item means one font, one script and left to right, and then shaping the
+  // item is all a layout does: its single line is that run of glyphs, the
+  // logical extents are the run's and the baseline is the run's ascent.
+  const int length = static_cast<int>(entry.text.size());
+  GList* items = pango_itemize(context_, entry.text.data(), 0, length, nullptr, nullptr);
+  const bool single = items && !items->next;
+  if (single) {
+    auto* item = static_cast<PangoItem*>(items->data);
+    if (item->analysis.level % 2 == 0 && !item->analysis.extra_attrs && item->analysis.font) {
+      entry.glyphs = pango_glyph_string_new();
+      pango_shape_with_flags(entry.text.data(), length, entry.text.data(), length, &item->analysis, entry.glyphs,
+                             pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                                : PANGO_SHAPE_NONE);
+      entry.font = PANGO_FONT(g_object_ref(item->analysis.font));
+      pango_glyph_string_extents(entry.glyphs, entry.font, nullptr, &entry.logical);
+      entry.logical.x = 0;
+      entry.measured = true;
+      entry.serial = pango_context_get_serial(context_);
+    }
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  return entry.glyphs != nullptr;
+}
+
 CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
   if (!layoutFontSet_ || !(layoutFont_ == *font_)) {
     dropLayouts();
@@ -300,6 +357,8 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
     fontAttributes_ = pango_attr_list_new();
     if (font_->underline) pango_attr_list_insert(fontAttributes_, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font_->strikethrough) pango_attr_list_insert(fontAttributes_, pango_attr_strikethrough_new(TRUE));
+    // Itemizing for shaped runs takes the context's font.
+    pango_context_set_font_description(context_, fontDescription_);
     layoutFont_ = *font_;
     layoutFontSet_ = true;
   }
@@ -307,21 +366,32 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
   for (auto it = layouts_.begin(); it != layouts_.end(); ++it) {
     if ((*it)->text != utf8) continue;
     std::rotate(it, it + 1, layouts_.end());  // now the most recently used
-    return *layouts_.back();
+    CachedLayout& hit = *layouts_.back();
+    // Shaped for a context since changed (a new target): shape again.
+    if (hit.glyphs && hit.serial != pango_context_get_serial(context_) && !shape(hit)) break;
+    return hit;
   }
   std::unique_ptr<CachedLayout> entry;
-  if (layouts_.size() < kCachedLayouts) {
+  auto found = std::find_if(layouts_.begin(), layouts_.end(), [&](const auto& e) { return e->text == utf8; });
+  if (found != layouts_.end()) {
+    entry = std::move(*found);  // a shaped entry that no longer shapes as one run
+    layouts_.erase(found);
+  } else if (layouts_.size() < kCachedLayouts) {
     entry = std::make_unique<CachedLayout>();
-    entry->layout = pango_layout_new(context_);
-    pango_layout_set_font_description(entry->layout, fontDescription_);
-    pango_layout_set_attributes(entry->layout, fontAttributes_);
   } else {
     entry = std::move(layouts_.front());  // the least recently used one, same font
     layouts_.erase(layouts_.begin());
   }
   entry->text = std::move(utf8);
   entry->measured = false;
-  pango_layout_set_text(entry->layout, entry->text.data(), static_cast<int>(entry->text.size()));
+  if (!shape(*entry)) {
+    if (!entry->layout) {
+      entry->layout = pango_layout_new(context_);
+      pango_layout_set_font_description(entry->layout, fontDescription_);
+      pango_layout_set_attributes(entry->layout, fontAttributes_);
+    }
+    pango_layout_set_text(entry->layout, entry->text.data(), static_cast<int>(entry->text.size()));
+  }
   layouts_.push_back(std::move(entry));
   return *layouts_.back();
 }
@@ -329,7 +399,7 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
 void CairoSurface::measure(std::u16string_view text, double& w, double& h) {
   CachedLayout& l = layoutFor(text.empty() ? u" " : text);
   const guint serial = pango_context_get_serial(context_);
-  if (!l.measured || l.serial != serial) {
+  if (!l.glyphs && (!l.measured || l.serial != serial)) {
     pango_layout_get_extents(l.layout, nullptr, &l.logical);
     l.measured = true;
     l.serial = serial;
@@ -367,8 +437,15 @@ void CairoSurface::print(std::u16string_view text) {
     if (!measuring_) {
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       setSource(textColour_);
-      cairo_move_to(cr_, x, y);
-      pango_cairo_show_layout(cr_, layoutFor(text).layout);
+      CachedLayout& l = layoutFor(text);
+      if (l.glyphs) {
+        // Where the layout puts its line: the run's baseline below the top.
+        cairo_move_to(cr_, x, y + static_cast<double>(-l.logical.y) / PANGO_SCALE);
+        pango_cairo_show_glyph_string(cr_, l.font, l.glyphs);
+      } else {
+        cairo_move_to(cr_, x, y);
+        pango_cairo_show_layout(cr_, l.layout);
+      }
       cairo_new_path(cr_);
     }
     addInk(textColour_, std::lrint(x + std::ceil(w)) - 1, std::lrint(y + std::ceil(h)) - 1);

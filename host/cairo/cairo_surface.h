@@ -58,6 +58,14 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // thrown away (a host painting once to let the control settle), at a
   // fraction of the cost. Text is still measured in the real font.
   void setMeasuring(bool on) { measuring_ = on; }
+
+  // Text in one font and direction is shaped as one run of glyphs instead of
+  // a full layout, for the same pixels and extents at a fraction of the cost;
+  // off, every text is laid out in full (to compare the two).
+  void setFastText(bool on) {
+    fastText_ = on;
+    dropLayouts();
+  }
   bool measuring() const { return measuring_; }
 
   void setScaleMode(ScaleMode mode) override;
@@ -130,6 +138,9 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // and the next paint asks for the same ones again.
   struct CachedLayout;
   CachedLayout& layoutFor(std::u16string_view text);
+  // Shapes the entry's text as one glyph run when a layout of it would be
+  // just that run; false when it needs the full layout.
+  bool shape(CachedLayout& entry);
   void dropLayouts();
   void addInk(Colour colour, long right, long bottom);
   // Fills pixels l..r, t..b (inclusive, clipped to the image) with an opaque
@@ -160,6 +171,7 @@ class LSK_API CairoSurface final : public DrawingSurface {
   bool persistent_ = false;
   bool fillSolid_ = false;
   bool measuring_ = false;
+  bool fastText_ = true;
   Colour back_ = rgb(255, 255, 255);
   Colour fore_ = rgb(0, 0, 0);
   Colour textColour_ = rgb(0, 0, 0);

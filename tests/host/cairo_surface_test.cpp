@@ -211,6 +211,49 @@ TEST(CairoSurfaceTest, TextIsPrintedByItsTopLeftCorner) {
   EXPECT_NEAR(s.currentY(), 20 + h, 1e-9);
 }
 
+// Text in one font is shaped as one glyph run instead of a full layout; the
+// two must give the very same pixels and extents, in every font kind and for
+// texts that kern, ligate, fall back to another font or run right to left.
+TEST(CairoSurfaceTest, ShapedTextMatchesAFullLayoutExactly) {
+  const char* fonts[][2] = {{"Arial", "8.25"},        {"Arial", "16.5"},     {"Times New Roman", "12"},
+                            {"DejaVu Sans", "10.3"},  {"Liberation Mono", "9"}, {"No Such Family", "11"}};
+  const std::u16string texts[] = {u"5901234123457", u"AV To Wa Yo LT", u"Hello, world!", u"fi fl ffi office",
+                                  u"  two  spaces ", u"\u00E9\u00E0\u00FC\u00DF \u00C6\u00D8\u0141\u017E",
+                                  u"x", u"\u20AC 12 \u2192", u"abc \u05D0\u05D1\u05D2", u"\u00AD-soft", u""};
+  for (const auto& f : fonts)
+    for (bool bold : {false, true})
+      for (bool italic : {false, true}) {
+        auto font = std::make_shared<common::Font>();
+        font->name = f[0];
+        font->size = std::stod(f[1]);
+        font->bold = bold;
+        font->italic = italic;
+        CairoSurface fast(400, 60), full(400, 60);
+        full.setFastText(false);
+        for (CairoSurface* s : {&fast, &full}) {
+          s->setFont(font);
+          s->setTextColour(rgb(20, 40, 200));
+          s->setCurrentX(3);
+          s->setCurrentY(2);
+        }
+        for (const auto& t : texts) {
+          SCOPED_TRACE(std::string(f[0]) + (bold ? " bold" : "") + (italic ? " italic" : "") + " text " +
+                       std::to_string(&t - texts));
+          ASSERT_EQ(fast.textWidth(t), full.textWidth(t));
+          ASSERT_EQ(fast.textHeight(t), full.textHeight(t));
+          fast.clear();
+          full.clear();
+          fast.setCurrentY(7);
+          full.setCurrentY(7);
+          fast.print(t);
+          full.print(t);
+          ASSERT_EQ(fast.currentY(), full.currentY());
+          ASSERT_EQ(fast.inkRight(), full.inkRight());
+          ASSERT_TRUE(fast.image().pixels() == full.image().pixels());
+        }
+      }
+}
+
 TEST(CairoSurfaceTest, TransparentTextLeavesTheBackgroundAlone) {
   CairoSurface s(60, 30);
   s.filledBox(0, 0, 59, 29, rgb(255, 0, 0));
