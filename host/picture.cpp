@@ -36,35 +36,53 @@ void Picture::writeBMP(const std::string& path) const {
   host::writeBMP(path, PixelRows{width_, height_, pixels_.data(), static_cast<std::size_t>(width_)});
 }
 
-void writeBMP(const std::string& path, const PixelRows& rows) {
-  if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
-  // An uncompressed 24-bit BMP: a 14-byte file header, a 40-byte
-  // BITMAPINFOHEADER, then the rows from the bottom up in blue, green, red
-  // order, each padded with zeros to a multiple of 4 bytes. Built in one
-  // buffer and written in one go.
+namespace {
+
+// The output bytes of a picture file, kept by each thread and reused: a batch
+// writes thousands of small pictures, and a fresh buffer for each costs page
+// faults and clearing.
+std::vector<unsigned char>& outputBuffer(std::size_t size) {
+  thread_local std::vector<unsigned char> buffer;
+  buffer.assign(size, 0);
+  return buffer;
+}
+
+void put16(unsigned char* at, unsigned v) {
+  at[0] = static_cast<unsigned char>(v);
+  at[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char* at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+// The 14-byte file header and the 40-byte BITMAPINFOHEADER of an
+// uncompressed bottom-up BMP.
+void bmpHeaders(unsigned char* out, std::size_t fileBytes, std::size_t pixelOffset, std::size_t w, std::size_t h,
+                unsigned bitsPerPixel, unsigned colours) {
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(out + 2, static_cast<std::uint32_t>(fileBytes));
+  put32(out + 10, static_cast<std::uint32_t>(pixelOffset));
+  put32(out + 14, 40);
+  put32(out + 18, static_cast<std::uint32_t>(w));
+  put32(out + 22, static_cast<std::uint32_t>(h));  // positive: bottom-up rows
+  put16(out + 26, 1);                              // planes
+  put16(out + 28, bitsPerPixel);
+  // Compression (0: none), image size and resolution stay 0.
+  put32(out + 46, colours);  // colours in the palette (0 without one)
+  put32(out + 50, 0);        // all of them important
+}
+
+void writeBmp24(const std::string& path, const PixelRows& rows) {
+  // Rows from the bottom up in blue, green, red order, each padded with
+  // zeros to a multiple of 4 bytes.
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
   const std::size_t stride = (w * 3 + 3) & ~std::size_t{3};
   const std::size_t dataBytes = stride * h;
   constexpr std::size_t kHeaderBytes = 14 + 40;
   if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) common::raise(common::kInvalidPicture);
-  std::vector<unsigned char> out(kHeaderBytes + dataBytes, 0);
-  auto put16 = [&](std::size_t at, unsigned v) {
-    out[at] = static_cast<unsigned char>(v);
-    out[at + 1] = static_cast<unsigned char>(v >> 8);
-  };
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<unsigned char>(v >> (8 * k));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(kHeaderBytes + dataBytes));  // file size
-  put32(10, kHeaderBytes);                                         // offset of the pixels
-  put32(14, 40);                                                   // header size
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));  // positive: bottom-up rows
-  put16(26, 1);                              // planes
-  put16(28, 24);                             // bits per pixel
-  // Compression (0: none), image size, resolution and palette counts stay 0.
+  std::vector<unsigned char>& out = outputBuffer(kHeaderBytes + dataBytes);
+  bmpHeaders(out.data(), out.size(), kHeaderBytes, w, h, 24, 0);
   unsigned char* row = out.data() + kHeaderBytes;
   for (std::size_t y = h; y-- > 0; row += stride) {
     const std::uint32_t* src = rows.data + y * rows.stride;
@@ -89,6 +107,90 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
       d[1] = static_cast<unsigned char>(v >> 8);
       d[2] = static_cast<unsigned char>(v >> 16);
     }
+  }
+  common::AtomicFile file(path, common::Durability::NoFlush);
+  file.write(out.data(), out.size());
+  file.commit();
+}
+
+}  // namespace
+
+bool indexColours(const PixelRows& rows, IndexedPixels& out) {
+  // Colours in order of first appearance, found through a small open hash
+  // table; runs of one colour (bars, spaces) cost one compare a pixel.
+  constexpr std::size_t kSlots = 1024;  // a power of two, 4 x the palette
+  std::uint32_t keys[kSlots];
+  std::uint8_t values[kSlots];
+  bool set[kSlots] = {};
+  out.palette.clear();
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
+  out.indices.resize(w * h);
+  std::uint8_t* dst = out.indices.data();
+  std::uint32_t last = 0;
+  std::uint8_t lastIndex = 0;
+  bool haveLast = false;
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint32_t* src = rows.data + y * rows.stride;
+    for (std::size_t x = 0; x < w; ++x) {
+      const std::uint32_t v = src[x] & 0xFFFFFFu;
+      if (haveLast && v == last) {
+        *dst++ = lastIndex;
+        continue;
+      }
+      std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
+      while (set[slot] && keys[slot] != v) slot = (slot + 1) & (kSlots - 1);
+      if (!set[slot]) {
+        if (out.palette.size() == 256) return false;
+        set[slot] = true;
+        keys[slot] = v;
+        values[slot] = static_cast<std::uint8_t>(out.palette.size());
+        out.palette.push_back(v);
+      }
+      last = v;
+      lastIndex = values[slot];
+      haveLast = true;
+      *dst++ = lastIndex;
+    }
+  }
+  return true;
+}
+
+void writeBMP(const std::string& path, const PixelRows& rows) {
+  if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
+  // A picture of at most 256 colours (a barcode: two, and the grey levels of
+  // its antialiased text) is written with a palette: 1 bit a pixel for two
+  // colours, 8 bits for more. Any other is 24-bit.
+  thread_local IndexedPixels indexed;
+  if (!indexColours(rows, indexed)) return writeBmp24(path, rows);
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
+  const unsigned bits = indexed.palette.size() <= 2 ? 1 : 8;
+  const std::size_t stride = ((w * bits + 7) / 8 + 3) & ~std::size_t{3};
+  const std::size_t paletteBytes = 4 * indexed.palette.size();
+  const std::size_t headerBytes = 14 + 40 + paletteBytes;
+  const std::size_t dataBytes = stride * h;
+  if (dataBytes > 0xFFFFFFFFu - headerBytes) common::raise(common::kInvalidPicture);
+  std::vector<unsigned char>& out = outputBuffer(headerBytes + dataBytes);
+  bmpHeaders(out.data(), out.size(), headerBytes, w, h, bits, static_cast<unsigned>(indexed.palette.size()));
+  unsigned char* q = out.data() + 54;
+  for (const std::uint32_t c : indexed.palette) {  // blue, green, red, 0
+    q[0] = static_cast<unsigned char>(c);
+    q[1] = static_cast<unsigned char>(c >> 8);
+    q[2] = static_cast<unsigned char>(c >> 16);
+    q += 4;
+  }
+  unsigned char* row = out.data() + headerBytes;
+  for (std::size_t y = h; y-- > 0; row += stride) {
+    const std::uint8_t* src = indexed.indices.data() + y * w;
+    if (bits == 8) {
+      std::memcpy(row, src, w);
+      continue;
+    }
+    // Leftmost pixel in the most significant bit.
+    std::size_t x = 0;
+    for (; x + 8 <= w; x += 8)
+      row[x / 8] = static_cast<unsigned char>(src[x] << 7 | src[x + 1] << 6 | src[x + 2] << 5 | src[x + 3] << 4 |
+                                              src[x + 4] << 3 | src[x + 5] << 2 | src[x + 6] << 1 | src[x + 7]);
+    for (; x < w; ++x) row[x / 8] |= static_cast<unsigned char>(src[x] << (7 - x % 8));
   }
   common::AtomicFile file(path, common::Durability::NoFlush);
   file.write(out.data(), out.size());
@@ -127,17 +229,39 @@ Picture readBMP(const std::string& path) {
   const auto hs = static_cast<std::int32_t>(u32(22));
   const unsigned bpp = u16(28);
   const std::uint32_t compression = u32(30);
-  if (w <= 0 || hs == 0 || (bpp != 24 && bpp != 32) || (compression != 0 && compression != 3)) common::raise(common::kInvalidPicture);
+  const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
+  if (w <= 0 || hs == 0 || (bpp != 24 && bpp != 32 && !paletted) || (compression != 0 && compression != 3) ||
+      (paletted && compression != 0))
+    common::raise(common::kInvalidPicture);
+  std::vector<std::uint32_t> palette;
+  if (paletted) {
+    const std::uint32_t headerSize = u32(14);
+    const std::uint32_t colours = u32(46) ? u32(46) : 1u << bpp;
+    if (colours > 1u << bpp || headerSize < 40 || 14 + std::size_t{headerSize} + 4 * std::size_t{colours} > d.size())
+      common::raise(common::kInvalidPicture);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+      const std::size_t o = 14 + headerSize + 4 * std::size_t{i};
+      palette.push_back(static_cast<std::uint32_t>(d[o + 2]) << 16 | d[o + 1] << 8 | d[o]);
+    }
+  }
   const bool bottomUp = hs > 0;
   const int h = bottomUp ? hs : -hs;
-  const std::size_t stride = ((static_cast<std::size_t>(w) * bpp / 8) + 3) & ~std::size_t{3};
+  const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 7) / 8 + 3) & ~std::size_t{3};
   if (offset + stride * h > d.size()) common::raise(common::kInvalidPicture);
   std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     const std::size_t row = offset + stride * (bottomUp ? h - 1 - y : y);
     for (int x = 0; x < w; ++x) {
-      const std::size_t o = row + static_cast<std::size_t>(x) * (bpp / 8);
-      px[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint32_t>(d[o + 2]) << 16 | d[o + 1] << 8 | d[o];
+      std::uint32_t& out = px[static_cast<std::size_t>(y) * w + x];
+      if (paletted) {
+        const std::size_t bit = static_cast<std::size_t>(x) * bpp;
+        const unsigned index = d[row + bit / 8] >> (8 - bpp - bit % 8) & ((1u << bpp) - 1);
+        if (index >= palette.size()) common::raise(common::kInvalidPicture);
+        out = palette[index];
+      } else {
+        const std::size_t o = row + static_cast<std::size_t>(x) * (bpp / 8);
+        out = static_cast<std::uint32_t>(d[o + 2]) << 16 | d[o + 1] << 8 | d[o];
+      }
     }
   }
   return Picture(w, h, std::move(px));

@@ -1,6 +1,7 @@
 #pragma once
 // A picture of a whole drawing surface: 32-bit pixels 0x00RRGGBB, row by row
-// from the top. Writes uncompressed 24-bit BMP and PNG files.
+// from the top. Writes uncompressed BMP files (1-bit for two colours, 8-bit
+// with a palette up to 256, 24-bit beyond) and PNG files.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,17 @@ struct LSK_API PixelRows {
 // Writes rows as Picture::writeBMP does, straight from where they are.
 LSK_API void writeBMP(const std::string& path, const PixelRows& rows);
 
-// Reads a 24- or 32-bit uncompressed BMP back (for tests and tools); raises 481
-// (Invalid picture) on anything else.
+// A picture of at most 256 colours as a palette (0x00RRGGBB, in order of
+// first appearance) and one index a pixel, row by row from the top.
+struct IndexedPixels {
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> indices;
+};
+// Fills `out` and returns true when the rows have at most 256 colours.
+LSK_API bool indexColours(const PixelRows& rows, IndexedPixels& out);
+
+// Reads an uncompressed BMP of 1, 4, 8, 24 or 32 bits a pixel back (for tests
+// and tools); raises 481 (Invalid picture) on anything else.
 LSK_API Picture readBMP(const std::string& path);
 
 }  // namespace host

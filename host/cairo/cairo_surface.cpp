@@ -113,6 +113,8 @@ void CairoSurface::attach(cairo_surface_t* target) {
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
   pixels_ = nullptr;
+  dirtyRight_ = -1;
+  cairoPending_ = false;
   if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE) {
     const cairo_format_t format = cairo_image_surface_get_format(target_);
     if (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32) {
@@ -195,7 +197,10 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   const Colour c = resolveColour(colour);
   // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
   const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
-  cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
+  if (cairoPending_) {
+    cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
+    cairoPending_ = false;
+  }
   const auto width = static_cast<std::size_t>(r - l + 1);
   const auto rows = static_cast<std::size_t>(b - t + 1);
   const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
@@ -214,13 +219,26 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
       for (std::size_t y = 0; y < rows; ++y, p += step) fillRun(p, width, value);
       break;
   }
-  cairo_surface_mark_dirty_rectangle(target_, static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l + 1),
-                                     static_cast<int>(b - t + 1));
+  if (dirtyRight_ < 0) {
+    dirtyLeft_ = static_cast<int>(l), dirtyTop_ = static_cast<int>(t);
+    dirtyRight_ = static_cast<int>(r), dirtyBottom_ = static_cast<int>(b);
+  } else {
+    dirtyLeft_ = std::min(dirtyLeft_, static_cast<int>(l)), dirtyTop_ = std::min(dirtyTop_, static_cast<int>(t));
+    dirtyRight_ = std::max(dirtyRight_, static_cast<int>(r)), dirtyBottom_ = std::max(dirtyBottom_, static_cast<int>(b));
+  }
   return true;
+}
+
+void CairoSurface::syncPixels() const {
+  if (dirtyRight_ < 0) return;
+  cairo_surface_mark_dirty_rectangle(target_, dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_ + 1,
+                                     dirtyBottom_ - dirtyTop_ + 1);
+  dirtyRight_ = -1;
 }
 
 void CairoSurface::clear() {
   if (!measuring_ && !fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
+    cairoDraws();
     setSource(back_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr_);
@@ -242,6 +260,7 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
   const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
   // Corners included: the box is r - l + 1 pixels wide.
   if (!measuring_ && !fillPixels(l, t, r, bo, colour)) {
+    cairoDraws();
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     setSource(colour);
     cairo_rectangle(cr_, static_cast<double>(l), static_cast<double>(t), static_cast<double>(r - l + 1),
@@ -255,6 +274,7 @@ void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colou
   const double a = static_cast<double>(px(pxX(x1))) + 0.5, b = static_cast<double>(px(pxY(y1))) + 0.5;
   const double c = static_cast<double>(px(pxX(x2))) + 0.5, d = static_cast<double>(px(pxY(y2))) + 0.5;
   if (!measuring_) {
+    cairoDraws();
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     setSource(colour);
     cairo_set_line_width(cr_, 1.0);
@@ -274,6 +294,7 @@ void CairoSurface::circleSector(double cx, double cy, double radius, Colour outl
     addInk(outline, std::lrint(x + r), std::lrint(y + r));
     return;
   }
+  cairoDraws();
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   cairo_new_path(cr_);
   // Angles grow counter-clockwise on screen, where device y grows downwards.
@@ -427,6 +448,7 @@ void CairoSurface::print(std::u16string_view text) {
   if (!transparent_ && w > 0 && !measuring_) {
     const long l = px(x), t = px(y);
     if (!fillPixels(l, t, l + px(std::ceil(w)) - 1, t + px(std::ceil(h)) - 1, back_)) {
+      cairoDraws();
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
       setSource(back_);
       cairo_rectangle(cr_, x, y, std::ceil(w), std::ceil(h));
@@ -435,6 +457,7 @@ void CairoSurface::print(std::u16string_view text) {
   }
   if (!text.empty()) {
     if (!measuring_) {
+      cairoDraws();
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       setSource(textColour_);
       CachedLayout& l = layoutFor(text);

@@ -45,7 +45,11 @@ class LSK_API CairoSurface final : public DrawingSurface {
   void setRefreshHandler(std::function<void()> handler) { onRefresh_ = std::move(handler); }
   // Finishes a vector target (writes the file); raises 57 on a cairo failure.
   void finish();
-  cairo_surface_t* target() const { return target_; }
+  // The target, up to date with every pixel drawn (for use as a cairo source).
+  cairo_surface_t* target() const {
+    syncPixels();
+    return target_;
+  }
 
   // Right and bottom pixel (inclusive) of everything drawn since the last
   // clear in a colour other than the background, unclipped; -1 when nothing
@@ -147,6 +151,14 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // colour, straight into an image target's pixels; false for other targets,
   // which draw through cairo.
   bool fillPixels(long l, long t, long r, long b, Colour colour);
+  // Boxes written straight into the pixels are told to cairo once, before
+  // cairo next draws or the pixels are handed out, not box by box; and cairo
+  // is flushed before the first box after it drew.
+  void syncPixels() const;
+  void cairoDraws() {
+    syncPixels();
+    cairoPending_ = true;
+  }
 
   cairo_surface_t* target_ = nullptr;
   // The target's pixels when it is a 32-bit image (RGB24 or ARGB32), whose
@@ -154,6 +166,8 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // so this gives the very pixels cairo's unantialiased fill gives.
   unsigned char* pixels_ = nullptr;
   int stride_ = 0, imageWidth_ = 0, imageHeight_ = 0;
+  mutable int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = -1, dirtyBottom_ = -1;  // boxes not told to cairo yet
+  bool cairoPending_ = false;  // cairo drew since the last flush
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
   std::vector<std::unique_ptr<CachedLayout>> layouts_;  // most recently used last

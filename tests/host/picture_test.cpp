@@ -32,56 +32,95 @@ host::Picture sample() {
   return host::Picture(5, 3, px);
 }
 
-TEST_F(PictureTest, BmpRoundTripKeepsEveryPixel) {
-  const std::string path = (dir_ / "a.bmp").string();
-  sample().writeBMP(path);
-  const host::Picture back = host::readBMP(path);
-  EXPECT_EQ(back.width(), 5);
-  EXPECT_EQ(back.height(), 3);
-  EXPECT_EQ(back.pixels(), sample().pixels());
-  // An uncompressed 24-bit file: 54 header bytes + 3 rows of 16 bytes.
-  EXPECT_EQ(fs::file_size(path), 54u + 3 * 16);
+std::vector<unsigned char> slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_EQ(bytes.size(), 102u);
-  const std::vector<unsigned char> header = {
-      'B', 'M', 102, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header: size, reserved, pixel offset
-      40, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0,              // BITMAPINFOHEADER: size, width, height (bottom-up)
-      1, 0, 24, 0, 0, 0, 0, 0,                          // one plane, 24 bits, no compression
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 54), header);
-  // The bottom row comes first, blue green red, then a zero pad byte.
-  const std::uint32_t first = sample().pixel(0, 2);
-  EXPECT_EQ(bytes[54], first & 0xFF);
-  EXPECT_EQ(bytes[55], (first >> 8) & 0xFF);
-  EXPECT_EQ(bytes[56], first >> 16);
-  EXPECT_EQ(bytes[54 + 15], 0);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int k = bytes; k-- > 0;) v = v << 8 | b[at + k];
+  return v;
+}
+
+// A BMP takes the fewest bits a pixel its colours allow: 1 for two, 8 with a
+// palette up to 256, 24 beyond; every variant reads back to the same pixels.
+TEST_F(PictureTest, BmpUsesTheSmallestVariantAndKeepsEveryPixel) {
+  struct Case {
+    int colours, w, h;
+    unsigned bits;
+  } cases[] = {{1, 13, 3, 1}, {2, 17, 4, 1}, {2, 8, 2, 1}, {3, 5, 3, 8}, {256, 16, 16, 8}, {257, 19, 14, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours");
+    std::vector<std::uint32_t> px;
+    for (int i = 0; i < c.w * c.h; ++i) px.push_back(static_cast<std::uint32_t>((i * 7 % c.colours) * 0x000103 + 0x102030));
+    const host::Picture picture(c.w, c.h, px);
+    const std::string path = (dir_ / "a.bmp").string();
+    picture.writeBMP(path);
+    EXPECT_EQ(host::readBMP(path).pixels(), picture.pixels());
+    const auto bytes = slurp(path);
+    ASSERT_GE(bytes.size(), 54u);
+    const std::size_t paletteColours = c.bits == 24 ? 0 : static_cast<std::size_t>(c.colours);
+    const std::size_t stride = ((static_cast<std::size_t>(c.w) * c.bits + 7) / 8 + 3) & ~std::size_t{3};
+    EXPECT_EQ(le(bytes, 28, 2), c.bits);
+    EXPECT_EQ(le(bytes, 30, 4), 0u) << "uncompressed";
+    EXPECT_EQ(le(bytes, 46, 4), paletteColours);
+    EXPECT_EQ(le(bytes, 10, 4), 54 + 4 * paletteColours);
+    EXPECT_EQ(bytes.size(), 54 + 4 * paletteColours + stride * c.h);
+    EXPECT_EQ(le(bytes, 2, 4), bytes.size());
+  }
   // Only the file itself is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(PictureTest, BmpBytesFollowTheFormat) {
+  // 1-bit: the palette in order of first appearance (blue, green, red, 0),
+  // the bottom row first, the leftmost pixel in the top bit, rows padded to
+  // four bytes.
+  constexpr std::uint32_t W = 0xFFFFFF, B = 0x102030;
+  const std::string one = (dir_ / "one.bmp").string();
+  host::Picture(10, 2, {B, B, B, B, B, B, B, B, B, B, W, B, B, W, W, W, W, W, B, W}).writeBMP(one);
+  const auto b1 = slurp(one);
+  ASSERT_EQ(b1.size(), 54u + 8 + 2 * 4);
+  EXPECT_EQ(std::vector<unsigned char>(b1.begin() + 54, b1.end()),
+            (std::vector<unsigned char>{0x30, 0x20, 0x10, 0, 0xFF, 0xFF, 0xFF, 0,  // palette: B, W
+                                        0x9F, 0x40, 0, 0,                          // bottom row W B B W ... B W
+                                        0x00, 0x00, 0, 0}));                       // top row all B
+  // 24-bit: blue green red, then zero pad bytes.
+  std::vector<std::uint32_t> px;
+  for (int i = 0; i < 300; ++i) px.push_back(static_cast<std::uint32_t>(i * 0x010203 + 0x102030) & 0xFFFFFF);
+  const std::string many = (dir_ / "many.bmp").string();
+  host::Picture(5, 60, px).writeBMP(many);
+  const auto b24 = slurp(many);
+  ASSERT_EQ(b24.size(), 54u + 60 * 16);
+  const std::uint32_t first = px[59 * 5];  // the bottom row's first pixel
+  EXPECT_EQ(b24[54], first & 0xFF);
+  EXPECT_EQ(b24[55], (first >> 8) & 0xFF);
+  EXPECT_EQ(b24[56], first >> 16);
+  EXPECT_EQ(b24[54 + 15], 0);
+}
+
 // Rows written where they lie (an image surface's memory: a stride wider than
 // the picture, a top byte that is no colour) give the picture's very file, at
-// every width modulo the four pixels packed at a time.
+// every width modulo the pixels packed at a time, in 1-bit and 24-bit files.
 TEST_F(PictureTest, RowsInPlaceWriteTheSameFileAsThePicture) {
-  for (int w = 1; w <= 9; ++w) {
-    const int h = 3;
-    const std::size_t stride = static_cast<std::size_t>(w) + 3;
-    std::vector<std::uint32_t> memory(stride * h), picture;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t colour = static_cast<std::uint32_t>(x * 0x0A0B0C + y * 0x302010 + 0x010203) & 0xFFFFFF;
-        memory[y * stride + x] = 0xFF000000u | colour;
-        picture.push_back(colour);
-      }
-    const std::string rows = (dir_ / "rows.bmp").string(), whole = (dir_ / "whole.bmp").string();
-    host::writeBMP(rows, host::PixelRows{w, h, memory.data(), stride});
-    host::Picture(w, h, picture).writeBMP(whole);
-    EXPECT_EQ(host::readBMP(rows).pixels(), picture) << "width " << w;
-    std::ifstream a(rows, std::ios::binary), b(whole, std::ios::binary);
-    EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
-        << "width " << w;
-  }
+  for (int w = 1; w <= 9; ++w)
+    for (bool many : {false, true}) {
+      const int h = many ? 300 / w + 1 : 3;
+      const std::size_t stride = static_cast<std::size_t>(w) + 3;
+      std::vector<std::uint32_t> memory(stride * h), picture;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t colour =
+              many ? static_cast<std::uint32_t>((y * w + x) * 0x010203 + 0x010203) & 0xFFFFFF : (x + y) % 3 ? 0 : 0xFFFFFF;
+          memory[y * stride + x] = 0xFF000000u | colour;
+          picture.push_back(colour);
+        }
+      const std::string rows = (dir_ / "rows.bmp").string(), whole = (dir_ / "whole.bmp").string();
+      host::writeBMP(rows, host::PixelRows{w, h, memory.data(), stride});
+      host::Picture(w, h, picture).writeBMP(whole);
+      EXPECT_EQ(host::readBMP(rows).pixels(), picture) << "width " << w;
+      EXPECT_EQ(slurp(rows), slurp(whole)) << "width " << w;
+    }
 }
 
 TEST_F(PictureTest, WriteReplacesAnExistingFileKeepingItsMode) {
