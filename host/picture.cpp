@@ -1,7 +1,7 @@
 #include "host/picture.h"
 
 #include <bit>
-#include <cairo.h>
+#include <png.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,14 +13,6 @@
 #include "common/error.h"
 
 namespace host {
-
-namespace {
-
-void requireImage(const Picture& p) {
-  if (p.width() <= 0 || p.height() <= 0) common::raise(common::kInvalidPicture);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> Picture::grey() const {
   std::vector<std::uint8_t> g(pixels_.size());
@@ -198,22 +190,104 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
 }
 
 void Picture::writePNG(const std::string& path) const {
-  requireImage(*this);
-  common::AtomicFile file(path, common::Durability::NoFlush);
-  // The pixels are already cairo's RGB24 layout (0x00RRGGBB words), so cairo's
-  // PNG writer (libpng and zlib) takes them as they are.
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels_.data())), CAIRO_FORMAT_RGB24, width_, height_,
-      width_ * 4);
-  const cairo_status_t status = cairo_surface_write_to_png_stream(
-      image,
-      [](void* ctx, const unsigned char* data, unsigned int length) {
-        return static_cast<common::AtomicFile*>(ctx)->write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  host::writePNG(path, PixelRows{width_, height_, pixels_.data(), static_cast<std::size_t>(width_)});
+}
+
+namespace {
+
+// What a failing libpng call leaves: its message (libpng unwinds by longjmp).
+struct PngFailure {
+  char message[200] = {};
+};
+
+// Encodes rows that are already in PNG's byte layout. Only plain C data
+// lives in this frame, since an error leaves it through longjmp.
+bool encodePng(common::AtomicFile& file, PngFailure& failure, unsigned width, unsigned height, int bitDepth,
+               int colourType, const png_color* palette, int paletteSize, unsigned char* const* rowPointers) {
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, &failure,
+      [](png_structp p, png_const_charp message) {
+        auto* f = static_cast<PngFailure*>(png_get_error_ptr(p));
+        std::snprintf(f->message, sizeof f->message, "%s", message);
+        png_longjmp(p, 1);
       },
-      &file);
-  cairo_surface_destroy(image);
-  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
-  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO, "Device I/O error: " + path);
+      [](png_structp, png_const_charp) {});
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        if (!static_cast<common::AtomicFile*>(png_get_io_ptr(p))->write(data, n)) png_error(p, "write failed");
+      },
+      [](png_structp) {});
+  png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (palette) png_set_PLTE(png, info, palette, paletteSize);
+  // Labels are small and mostly long runs of one index: no row filter (the
+  // usual advice for palettes) and zlib's fast level find those runs as
+  // well as its slow ones do, at a fraction of the time. Full colour rows
+  // take the Sub filter, which turns runs of one colour into zeros.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, palette ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+  png_set_compression_level(png, 3);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rowPointers));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+void writePNG(const std::string& path, const PixelRows& rows) {
+  if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
+  // With at most 256 colours, a palette of the fewest bits a pixel (1, 2, 4
+  // or 8); full 8-bit RGB beyond.
+  thread_local IndexedPixels indexed;
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
+  const bool paletted = indexColours(rows, indexed);
+  const std::size_t colours = indexed.palette.size();
+  const int bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+  const std::size_t stride = paletted ? (w * static_cast<std::size_t>(bits) + 7) / 8 : w * 3;
+  std::vector<unsigned char>& bytes = outputBuffer(stride * h);
+  thread_local std::vector<unsigned char*> rowPointers;
+  rowPointers.resize(h);
+  png_color palette[256];
+  for (std::size_t y = 0; y < h; ++y) {
+    unsigned char* row = bytes.data() + y * stride;
+    rowPointers[y] = row;
+    if (!paletted) {
+      const std::uint32_t* src = rows.data + y * rows.stride;
+      for (std::size_t x = 0; x < w; ++x, row += 3) {
+        row[0] = static_cast<unsigned char>(src[x] >> 16);
+        row[1] = static_cast<unsigned char>(src[x] >> 8);
+        row[2] = static_cast<unsigned char>(src[x]);
+      }
+    } else if (bits == 8) {
+      std::memcpy(row, indexed.indices.data() + y * w, w);
+    } else {
+      // Leftmost pixel in the most significant bits.
+      const std::uint8_t* src = indexed.indices.data() + y * w;
+      const unsigned perByte = 8 / static_cast<unsigned>(bits);
+      for (std::size_t x = 0; x < w; ++x)
+        row[x / perByte] |= static_cast<unsigned char>(src[x] << (8 - bits - bits * static_cast<int>(x % perByte)));
+    }
+  }
+  for (std::size_t i = 0; i < colours && paletted; ++i)
+    palette[i] = {static_cast<png_byte>(indexed.palette[i] >> 16), static_cast<png_byte>(indexed.palette[i] >> 8),
+                  static_cast<png_byte>(indexed.palette[i])};
+  common::AtomicFile file(path, common::Durability::NoFlush);
+  PngFailure failure;
+  if (!encodePng(file, failure, static_cast<unsigned>(w), static_cast<unsigned>(h), bits,
+                 paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, paletted ? palette : nullptr,
+                 static_cast<int>(colours), rowPointers.data())) {
+    if (std::strstr(failure.message, "write failed")) file.commit();  // raises the write's own error
+    if (!failure.message[0]) common::raise(common::kOutOfMemory);
+    common::raise(common::kDeviceIO, "Device I/O error: " + path + ": " + failure.message);
+  }
   file.commit();
 }
 

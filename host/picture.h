@@ -47,8 +47,9 @@ struct LSK_API PixelRows {
   std::size_t stride = 0;
 };
 
-// Writes rows as Picture::writeBMP does, straight from where they are.
+// Write rows as Picture::writeBMP and writePNG do, straight from where they are.
 LSK_API void writeBMP(const std::string& path, const PixelRows& rows);
+LSK_API void writePNG(const std::string& path, const PixelRows& rows);
 
 // A picture of at most 256 colours as a palette (0x00RRGGBB, in order of
 // first appearance) and one index a pixel, row by row from the top.

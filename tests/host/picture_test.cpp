@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,43 @@ TEST_F(PictureTest, BmpUsesTheSmallestVariantAndKeepsEveryPixel) {
   }
   // Only the file itself is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+host::Picture readPng(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  std::vector<std::uint32_t> px;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px.push_back(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                          y * cairo_image_surface_get_stride(s))[x] &
+                   0xFFFFFF);
+  cairo_surface_destroy(s);
+  return host::Picture(w, h, px);
+}
+
+// PNG likewise: a palette of 1, 2, 4 or 8 bits a pixel up to 256 colours,
+// 8-bit RGB beyond, every pixel kept (read back by libpng through cairo).
+TEST_F(PictureTest, PngUsesTheSmallestVariantAndKeepsEveryPixel) {
+  struct Case {
+    int colours, w, h;
+    unsigned bits, colourType;  // IHDR fields: 3 palette, 2 RGB
+  } cases[] = {{2, 17, 4, 1, 3}, {4, 9, 3, 2, 3}, {16, 7, 5, 4, 3}, {17, 7, 5, 8, 3}, {256, 16, 16, 8, 3},
+               {257, 19, 14, 8, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colours) + " colours");
+    std::vector<std::uint32_t> px;
+    for (int i = 0; i < c.w * c.h; ++i) px.push_back(static_cast<std::uint32_t>((i * 7 % c.colours) * 0x000103 + 0x102030));
+    const host::Picture picture(c.w, c.h, px);
+    const std::string path = (dir_ / "a.png").string();
+    picture.writePNG(path);
+    EXPECT_EQ(readPng(path).pixels(), picture.pixels());
+    const auto bytes = slurp(path);
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[24], c.bits);
+    EXPECT_EQ(bytes[25], c.colourType);
+  }
 }
 
 TEST_F(PictureTest, BmpBytesFollowTheFormat) {
