@@ -30,10 +30,10 @@ void Picture::writeBMP(const std::string& path) const {
 
 namespace {
 
-// The output bytes of a picture file, kept by each thread and reused: a batch
+// PNG rows in their file layout, kept by each thread and reused: a batch
 // writes thousands of small pictures, and a fresh buffer for each costs page
-// faults and clearing.
-std::vector<unsigned char>& outputBuffer(std::size_t size) {
+// faults and clearing. (Each thread likewise keeps the bytes of its last file.)
+std::vector<unsigned char>& rowBuffer(std::size_t size) {
   thread_local std::vector<unsigned char> buffer;
   buffer.assign(size, 0);
   return buffer;
@@ -65,7 +65,7 @@ void bmpHeaders(unsigned char* out, std::size_t fileBytes, std::size_t pixelOffs
   put32(out + 50, 0);        // all of them important
 }
 
-void writeBmp24(const std::string& path, const PixelRows& rows) {
+void encodeBmp24(const PixelRows& rows, std::string& bytes) {
   // Rows from the bottom up in blue, green, red order, each padded with
   // zeros to a multiple of 4 bytes.
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
@@ -73,9 +73,10 @@ void writeBmp24(const std::string& path, const PixelRows& rows) {
   const std::size_t dataBytes = stride * h;
   constexpr std::size_t kHeaderBytes = 14 + 40;
   if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) common::raise(common::kInvalidPicture);
-  std::vector<unsigned char>& out = outputBuffer(kHeaderBytes + dataBytes);
-  bmpHeaders(out.data(), out.size(), kHeaderBytes, w, h, 24, 0);
-  unsigned char* row = out.data() + kHeaderBytes;
+  bytes.assign(kHeaderBytes + dataBytes, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+  bmpHeaders(out, bytes.size(), kHeaderBytes, w, h, 24, 0);
+  unsigned char* row = out + kHeaderBytes;
   for (std::size_t y = h; y-- > 0; row += stride) {
     const std::uint32_t* src = rows.data + y * rows.stride;
     unsigned char* d = row;
@@ -100,8 +101,11 @@ void writeBmp24(const std::string& path, const PixelRows& rows) {
       d[2] = static_cast<unsigned char>(v >> 16);
     }
   }
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
   common::AtomicFile file(path, common::Durability::NoFlush);
-  file.write(out.data(), out.size());
+  file.write(bytes);
   file.commit();
 }
 
@@ -148,12 +152,18 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
 }
 
 void writeBMP(const std::string& path, const PixelRows& rows) {
+  thread_local std::string bytes;
+  encodeBMP(rows, bytes);
+  writeBytes(path, bytes);
+}
+
+void encodeBMP(const PixelRows& rows, std::string& bytes) {
   if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
   // A picture of at most 256 colours (a barcode: two, and the grey levels of
   // its antialiased text) is written with a palette: 1 bit a pixel for two
   // colours, 8 bits for more. Any other is 24-bit.
   thread_local IndexedPixels indexed;
-  if (!indexColours(rows, indexed)) return writeBmp24(path, rows);
+  if (!indexColours(rows, indexed)) return encodeBmp24(rows, bytes);
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
   const unsigned bits = indexed.palette.size() <= 2 ? 1 : 8;
   const std::size_t stride = ((w * bits + 7) / 8 + 3) & ~std::size_t{3};
@@ -161,16 +171,17 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
   const std::size_t headerBytes = 14 + 40 + paletteBytes;
   const std::size_t dataBytes = stride * h;
   if (dataBytes > 0xFFFFFFFFu - headerBytes) common::raise(common::kInvalidPicture);
-  std::vector<unsigned char>& out = outputBuffer(headerBytes + dataBytes);
-  bmpHeaders(out.data(), out.size(), headerBytes, w, h, bits, static_cast<unsigned>(indexed.palette.size()));
-  unsigned char* q = out.data() + 54;
+  bytes.assign(headerBytes + dataBytes, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+  bmpHeaders(out, bytes.size(), headerBytes, w, h, bits, static_cast<unsigned>(indexed.palette.size()));
+  unsigned char* q = out + 54;
   for (const std::uint32_t c : indexed.palette) {  // blue, green, red, 0
     q[0] = static_cast<unsigned char>(c);
     q[1] = static_cast<unsigned char>(c >> 8);
     q[2] = static_cast<unsigned char>(c >> 16);
     q += 4;
   }
-  unsigned char* row = out.data() + headerBytes;
+  unsigned char* row = out + headerBytes;
   for (std::size_t y = h; y-- > 0; row += stride) {
     const std::uint8_t* src = indexed.indices.data() + y * w;
     if (bits == 8) {
@@ -184,9 +195,6 @@ void writeBMP(const std::string& path, const PixelRows& rows) {
                                               src[x + 4] << 3 | src[x + 5] << 2 | src[x + 6] << 1 | src[x + 7]);
     for (; x < w; ++x) row[x / 8] |= static_cast<unsigned char>(src[x] << (7 - x % 8));
   }
-  common::AtomicFile file(path, common::Durability::NoFlush);
-  file.write(out.data(), out.size());
-  file.commit();
 }
 
 void Picture::writePNG(const std::string& path) const {
@@ -202,7 +210,7 @@ struct PngFailure {
 
 // Encodes rows that are already in PNG's byte layout. Only plain C data
 // lives in this frame, since an error leaves it through longjmp.
-bool encodePng(common::AtomicFile& file, PngFailure& failure, unsigned width, unsigned height, int bitDepth,
+bool encodePng(std::string& out, PngFailure& failure, unsigned width, unsigned height, int bitDepth,
                int colourType, const png_color* palette, int paletteSize, unsigned char* const* rowPointers) {
   png_structp png = png_create_write_struct(
       PNG_LIBPNG_VER_STRING, &failure,
@@ -219,9 +227,9 @@ bool encodePng(common::AtomicFile& file, PngFailure& failure, unsigned width, un
     return false;
   }
   png_set_write_fn(
-      png, &file,
+      png, &out,
       [](png_structp p, png_bytep data, png_size_t n) {
-        if (!static_cast<common::AtomicFile*>(png_get_io_ptr(p))->write(data, n)) png_error(p, "write failed");
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
       },
       [](png_structp) {});
   png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -243,6 +251,12 @@ bool encodePng(common::AtomicFile& file, PngFailure& failure, unsigned width, un
 }  // namespace
 
 void writePNG(const std::string& path, const PixelRows& rows) {
+  thread_local std::string bytes;
+  encodePNG(rows, bytes);
+  writeBytes(path, bytes);
+}
+
+void encodePNG(const PixelRows& rows, std::string& out) {
   if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
   // With at most 256 colours, a palette of the fewest bits a pixel (1, 2, 4
   // or 8); full 8-bit RGB beyond.
@@ -252,7 +266,7 @@ void writePNG(const std::string& path, const PixelRows& rows) {
   const std::size_t colours = indexed.palette.size();
   const int bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
   const std::size_t stride = paletted ? (w * static_cast<std::size_t>(bits) + 7) / 8 : w * 3;
-  std::vector<unsigned char>& bytes = outputBuffer(stride * h);
+  std::vector<unsigned char>& bytes = rowBuffer(stride * h);
   thread_local std::vector<unsigned char*> rowPointers;
   rowPointers.resize(h);
   png_color palette[256];
@@ -279,16 +293,14 @@ void writePNG(const std::string& path, const PixelRows& rows) {
   for (std::size_t i = 0; i < colours && paletted; ++i)
     palette[i] = {static_cast<png_byte>(indexed.palette[i] >> 16), static_cast<png_byte>(indexed.palette[i] >> 8),
                   static_cast<png_byte>(indexed.palette[i])};
-  common::AtomicFile file(path, common::Durability::NoFlush);
   PngFailure failure;
-  if (!encodePng(file, failure, static_cast<unsigned>(w), static_cast<unsigned>(h), bits,
+  out.clear();
+  if (!encodePng(out, failure, static_cast<unsigned>(w), static_cast<unsigned>(h), bits,
                  paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, paletted ? palette : nullptr,
                  static_cast<int>(colours), rowPointers.data())) {
-    if (std::strstr(failure.message, "write failed")) file.commit();  // raises the write's own error
     if (!failure.message[0]) common::raise(common::kOutOfMemory);
-    common::raise(common::kDeviceIO, "Device I/O error: " + path + ": " + failure.message);
+    common::raise(common::kDeviceIO, std::string("Device I/O error: PNG: ") + failure.message);
   }
-  file.commit();
 }
 
 Picture readBMP(const std::string& path) {

@@ -50,6 +50,9 @@ struct LSK_API PixelRows {
 // Write rows as Picture::writeBMP and writePNG do, straight from where they are.
 LSK_API void writeBMP(const std::string& path, const PixelRows& rows);
 LSK_API void writePNG(const std::string& path, const PixelRows& rows);
+// The bytes of those files, in `out` (whose capacity is reused).
+LSK_API void encodeBMP(const PixelRows& rows, std::string& out);
+LSK_API void encodePNG(const PixelRows& rows, std::string& out);
 
 // A picture of at most 256 colours as a palette (0x00RRGGBB, in order of
 // first appearance) and one index a pixel, row by row from the top.

@@ -46,20 +46,10 @@ class ScratchFile {
   std::string dir_, path_;
 };
 
-cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
+// The very bytes the command line writes to a file.
 std::string pngBytes(const host::PixelRows& rows) {
   std::string out;
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(rows.data)), CAIRO_FORMAT_RGB24, rows.width,
-      rows.height, static_cast<int>(rows.stride * 4));
-  const cairo_status_t status = cairo_surface_write_to_png_stream(image, appendTo, &out);
-  cairo_surface_destroy(image);
-  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
-  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO);
+  host::encodePNG(rows, out);
   return out;
 }
 

@@ -27,15 +27,27 @@ def run_cli(program, *args, check=True):
 
 
 def read_bmp(data: bytes) -> np.ndarray:
-    """A 24-bit uncompressed BMP as an RGB array (height, width, 3)."""
+    """An uncompressed BMP (1, 4 or 8 bits with a palette, or 24 bits) as an RGB array (height, width, 3)."""
     assert data[:2] == b"BM"
     offset, = struct.unpack_from("<I", data, 10)
-    width, height = struct.unpack_from("<ii", data, 18)
+    header, width, height = struct.unpack_from("<Iii", data, 14)
     bits, = struct.unpack_from("<H", data, 28)
-    assert bits == 24, f"{bits}-bit BMP"
-    stride = (width * 3 + 3) // 4 * 4
+    assert bits in (1, 4, 8, 24), f"{bits}-bit BMP"
+    stride = (width * bits + 31) // 32 * 4
     rows = np.frombuffer(data, dtype=np.uint8, count=stride * abs(height), offset=offset).reshape(abs(height), stride)
-    bgr = rows[:, : width * 3].reshape(abs(height), width, 3)
+    if bits == 24:
+        bgr = rows[:, : width * 3].reshape(abs(height), width, 3)
+    else:
+        colours, = struct.unpack_from("<I", data, 46)
+        colours = colours or 1 << bits
+        palette = np.frombuffer(data, dtype=np.uint8, count=4 * colours, offset=14 + header).reshape(colours, 4)[:, :3]
+        if bits == 8:
+            index = rows[:, :width]
+        elif bits == 4:
+            index = np.stack([rows >> 4, rows & 15], axis=2).reshape(abs(height), -1)[:, :width]
+        else:
+            index = np.unpackbits(rows, axis=1)[:, :width]
+        bgr = palette[index]
     if height > 0:
         bgr = bgr[::-1]
     return np.ascontiguousarray(bgr[..., ::-1])
