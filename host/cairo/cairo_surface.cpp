@@ -456,7 +456,26 @@ void CairoSurface::print(std::u16string_view text) {
     }
   }
   if (!text.empty()) {
-    if (!measuring_) {
+    if (textRuns_ && !measuring_) {
+      // Recorded for a vector document instead of drawn.
+      CachedLayout& l = layoutFor(text);
+      TextRun run;
+      run.x = x;
+      run.baseline = y + static_cast<double>(l.glyphs ? -l.logical.y : pango_layout_get_baseline(l.layout)) / PANGO_SCALE;
+      run.width = w;
+      run.text = l.text;
+      run.colour = resolveColour(textColour_);
+      run.font = *font_;
+      run.sizePx = font_->size * kPixelsPerPoint;
+      PangoFont* used = l.font ? PANGO_FONT(g_object_ref(l.font)) : pango_context_load_font(context_, fontDescription_);
+      if (used) {
+        PangoFontDescription* d = pango_font_describe(used);
+        if (const char* family = pango_font_description_get_family(d)) run.family = family;
+        pango_font_description_free(d);
+        g_object_unref(used);
+      }
+      textRuns_->push_back(std::move(run));
+    } else if (!measuring_) {
       cairoDraws();
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       setSource(textColour_);

@@ -63,6 +63,21 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // fraction of the cost. Text is still measured in the real font.
   void setMeasuring(bool on) { measuring_ = on; }
 
+  // One printed text, as a vector document shows it: left edge and baseline
+  // in pixels, the width the surface measured, the font asked for and the
+  // family that drew it.
+  struct TextRun {
+    double x = 0, baseline = 0, width = 0;
+    std::string text;  // UTF-8
+    Colour colour = 0;  // resolved, 0x00BBGGRR
+    common::Font font;
+    double sizePx = 0;
+    std::string family;  // the family the font map chose for font.name
+  };
+  // While set, printing records its texts here instead of drawing glyphs
+  // (an opaque text background is still drawn); boxes draw as ever.
+  void recordText(std::vector<TextRun>* runs) { textRuns_ = runs; }
+
   // Text in one font and direction is shaped as one run of glyphs instead of
   // a full layout, for the same pixels and extents at a fraction of the cost;
   // off, every text is laid out in full (to compare the two).
@@ -186,6 +201,7 @@ class LSK_API CairoSurface final : public DrawingSurface {
   bool fillSolid_ = false;
   bool measuring_ = false;
   bool fastText_ = true;
+  std::vector<TextRun>* textRuns_ = nullptr;
   Colour back_ = rgb(255, 255, 255);
   Colour fore_ = rgb(0, 0, 0);
   Colour textColour_ = rgb(0, 0, 0);

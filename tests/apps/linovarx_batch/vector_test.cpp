@@ -78,10 +78,19 @@ TEST_F(VectorOutput, EAN13AsSVGAndPDFDecodesAndHasTheRasterBars) {
     o.formats = "EAN13";
     EXPECT_EQ(testsupport::texts(testsupport::decodeZXing(vector, o)), std::vector<std::string>{"5901234123457"}) << ext;
   }
-  // Text as text: glyphs drawn from the font, no embedded images.
+  // Text as text: <text> elements in the picture's font (asked for as
+  // Arial, drawn by the family fontconfig gives for it), no images.
   const std::string svg = slurp(path("vector.svg"));
-  EXPECT_NE(svg.find("<use xlink:href=\"#glyph"), std::string::npos);
   EXPECT_EQ(svg.find("<image"), std::string::npos);
+  std::string svgText;
+  for (auto at = svg.find("<text "); at != std::string::npos; at = svg.find("<text ", at + 1)) {
+    const auto open = svg.find('>', at), close = svg.find("</text>", at);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_NE(svg.substr(at, open - at).find("font-family=\"Arial"), std::string::npos) << svg.substr(at, open - at);
+    EXPECT_NE(svg.substr(at, open - at).find("font-size=\"11\""), std::string::npos) << svg.substr(at, open - at);
+    svgText += svg.substr(open + 1, close - open - 1);
+  }
+  EXPECT_EQ(svgText, "5901234123457");
   ASSERT_EQ(sh("pdftotext '" + path("vector.pdf") + "' '" + path("text.txt") + "'"), 0);
   std::string text;
   for (char c : slurp(path("text.txt")))
