@@ -13,9 +13,11 @@
 #include <new>
 
 #include "barcode/core/warnings.h"
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "host/cairo/cairo_surface.h"
+#include "host/cairo/svg_document.h"
 #include "host/cairo/vector_file.h"
 #include "host/container.h"
 
@@ -41,30 +43,14 @@ void copyProperties(const LinovarX& from, LinovarX& to, host::CairoSurface& surf
   surface.setFont(source.font());
 }
 
-// A raster picture's file bytes, as its writer writes them: written to a
-// private temporary folder and read back, so the bytes are those of the file
-// writers whatever encoding they choose.
-std::vector<std::uint8_t> rasterBytes(const host::Picture& picture, ImageFormat format) {
-  std::string folder = (std::filesystem::temp_directory_path() / "linovarx.XXXXXX").string();
-  if (!::mkdtemp(folder.data())) common::raiseFromErrno(errno, "temporary folder");
-  const std::string file = folder + (format == ImageFormat::PNG ? "/picture.png" : "/picture.bmp");
-  std::vector<std::uint8_t> bytes;
-  try {
-    if (format == ImageFormat::PNG)
-      picture.writePNG(file);
-    else
-      picture.writeBMP(file);
-    std::ifstream in(file, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) common::raise(common::kDeviceIO, "Device I/O error: reading " + file);
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    throw;
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-  return bytes;
+// A raster picture's file bytes, as its writer writes them.
+std::vector<std::uint8_t> rasterBytes(const host::PixelRows& rows, ImageFormat format) {
+  std::string bytes;
+  if (format == ImageFormat::PNG)
+    host::encodePNG(rows, bytes);
+  else
+    host::encodeBMP(rows, bytes);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -134,9 +120,15 @@ struct BarcodeImage::Impl {
     return s;
   }
 
+  // The SVG document of the picture at `size`, from one more paint of the
+  // raster surface (sized to hold it) with the texts recorded.
+  std::string svg(ImageSize size) {
+    return host::svgOfPaint(surface, [&] { control.paintBarcode(); }, size.width, size.height);
+  }
+
   // Draws the control's current state once more on a vector target: a
-  // second control on an SVG or PDF surface, given the same state, font and
-  // colours, makes the same drawing calls as the raster paint.
+  // second control on a PDF surface, given the same state, font and colours,
+  // makes the same drawing calls as the raster paint.
   void vector(ImageFormat format, ImageSize size, const std::function<void(const host::VectorFile&)>& done) {
     host::VectorFile file(format == ImageFormat::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, size.width,
                           size.height);
@@ -196,11 +188,18 @@ void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> for
       d.paintAt(size);
       d.surface.image().writeBMP(path);
       return;
-    case ImageFormat::PNG:
-      d.paintAt(size);
-      d.surface.image().writePNG(path);
+    case ImageFormat::PNG: {
+      const ImageSize s = d.paintAt(size);
+      host::writePNG(path, d.surface.pixelRows(s.width, s.height));
       return;
-    case ImageFormat::SVG:
+    }
+    case ImageFormat::SVG: {
+      d.settle();
+      const ImageSize s = size ? *size : d.fittedSize();
+      d.surface.resize(s.width, s.height);
+      common::writeFileAtomically(path, d.svg(s), common::Durability::NoFlush);
+      return;
+    }
     case ImageFormat::PDF: {
       d.settle();
       const ImageSize s = size ? *size : d.fittedSize();
@@ -214,12 +213,16 @@ void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> for
 std::vector<std::uint8_t> BarcodeImage::bytes(ImageFormat format, std::optional<ImageSize> size) {
   Impl& d = *impl_;
   if (format == ImageFormat::BMP || format == ImageFormat::PNG) {
-    d.paintAt(size);
-    return rasterBytes(d.surface.image(), format);
+    const ImageSize s = d.paintAt(size);
+    return rasterBytes(d.surface.pixelRows(s.width, s.height), format);
   }
   d.settle();
   const ImageSize s = size ? *size : d.fittedSize();
   d.surface.resize(s.width, s.height);
+  if (format == ImageFormat::SVG) {
+    const std::string svg = d.svg(s);
+    return std::vector<std::uint8_t>(svg.begin(), svg.end());
+  }
   std::vector<std::uint8_t> out;
   d.vector(format, s, [&](const host::VectorFile& file) { out.assign(file.bytes().begin(), file.bytes().end()); });
   return out;
@@ -236,7 +239,7 @@ host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
 }
 
 void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
-  if (format == ImageFormat::SVG || format == ImageFormat::PDF) return write(path, format, size);
+  if (format == ImageFormat::PDF) return write(path, format, size);
   Impl& d = *impl_;
   d.settleNext();
   const ImageSize want = size ? *size : d.fittedSize();
@@ -256,7 +259,9 @@ void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::o
     d.surface.resize(sw, sh);
     d.control.paintBarcode();
   }
-  if (format == ImageFormat::PNG) return d.surface.image(w, h).writePNG(path);
+  if (format == ImageFormat::PNG) return host::writePNG(path, d.surface.pixelRows(w, h));
+  if (format == ImageFormat::SVG)
+    return common::writeFileAtomically(path, d.svg({w, h}), common::Durability::NoFlush);
   if (!endsWithBmp(path)) return host::writeBMP(path, d.surface.pixelRows(w, h));
   // saveToBMP reports a failure by its number alone, out of memory included.
   try {
