@@ -1,15 +1,25 @@
-// linovarx batch: one barcode per input line. The input is streamed and one
-// control with one surface draws every line, so memory stays the same however
-// many lines there are.
+// linovarx batch: one barcode per input line. The input is streamed; each
+// worker thread has its own control on its own surface (the controls stay
+// single-threaded), at most a few lines per worker are in flight, and the
+// messages come out in line order, so memory stays the same however many
+// lines there are and the output is the same whatever the number of jobs.
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <unordered_map>
 
 #include "apps/linovarx/cli.h"
 #include "common/error.h"
@@ -23,7 +33,26 @@ struct BatchOptions {
   RenderOptions render;
   std::string input;
   std::string pattern;
+  int jobs = 0;          // 0: the cores this process may run on
+  int numberWidth = -1;  // -1: the last line number's width (6 from a pipe)
+  bool overwrite = false;
 };
+
+enum BatchKey : int { kOptJobs = kFirstCommandKey, kOptOverwrite, kOptNumberWidth };
+
+int positiveNumber(const std::string& option, const std::string& value, int most) {
+  int n = 0;
+  const auto r = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (r.ec != std::errc() || r.ptr != value.data() + value.size() || n < 1 || n > most)
+    throw UsageError(option + " takes a number from 1 to " + std::to_string(most) + ", got \"" + value + "\"");
+  return n;
+}
+
+int availableCores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // An output name pattern: literal pieces and the fields {n} and {text}.
 struct Pattern {
@@ -70,6 +99,12 @@ struct Pattern {
         appendSafe(out, text);
       }
     }
+  }
+
+  bool hasText() const {
+    for (const auto& p : pieces)
+      if (p.kind == Piece::Text) return true;
+    return false;
   }
 
   // The line with every character outside [A-Za-z0-9._-] as "_", one per
@@ -125,8 +160,13 @@ bool validUtf8(const std::string& s) {
 BatchOptions parseBatch(const std::vector<std::string>& args) {
   BatchOptions o;
   std::vector<OptionSpec> specs = sharedOptions();
-  specs.insert(specs.end(),
-               {{"input", 'i', true}, {"output", 'o', true}, {"state", kOptState, false}, {"save", kOptSave, true}});
+  specs.insert(specs.end(), {{"input", 'i', true},
+                             {"output", 'o', true},
+                             {"state", kOptState, false},
+                             {"save", kOptSave, true},
+                             {"jobs", kOptJobs, true},
+                             {"overwrite", kOptOverwrite, false},
+                             {"number-width", kOptNumberWidth, true}});
   parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
     if (key == kOptText) throw UsageError("--text is not for batch: the texts are the input lines");
     if (key == kOptState || key == kOptSave) throw UsageError(option + " is not for batch (use render)");
@@ -134,6 +174,9 @@ BatchOptions parseBatch(const std::vector<std::string>& args) {
     switch (key) {
       case 'i': o.input = value; break;
       case 'o': o.pattern = value; break;
+      case kOptJobs: o.jobs = positiveNumber(option, value, 1024); break;
+      case kOptOverwrite: o.overwrite = true; break;
+      case kOptNumberWidth: o.numberWidth = positiveNumber(option, value, 20); break;
     }
   });
   if (o.input.empty()) throw UsageError("-i FILE|- is required");
@@ -142,47 +185,33 @@ BatchOptions parseBatch(const std::vector<std::string>& args) {
   return o;
 }
 
-// The input as a seekable stream whose lines were counted: a regular file is
-// read twice; anything else (standard input, a pipe) is copied to an unnamed
-// temporary file on the way.
+// The input, line by line. A regular file is read twice, first to count its
+// lines (for the width of {n} and the progress bar); anything else (standard
+// input, a pipe) is read as it arrives, its lines uncounted.
 class Input {
  public:
   explicit Input(const std::string& name) {
     const bool standardInput = name == "-";
-    FILE* src = standardInput ? stdin : std::fopen(name.c_str(), "rb");
-    if (!src) common::raiseFromErrno(errno, name);
+    file_ = standardInput ? stdin : std::fopen(name.c_str(), "rb");
+    if (!file_) common::raiseFromErrno(errno, name);
+    owned_ = !standardInput;
     struct stat st {};
-    if (!standardInput && ::fstat(fileno(src), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::fclose(src);
-      common::raiseFromErrno(EISDIR, name);
+    if (::fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) common::raiseFromErrno(EISDIR, name);
+    if (S_ISREG(st.st_mode) && !standardInput) {
+      counted_ = true;
+      count(file_);
+      std::rewind(file_);
     }
-    if (!standardInput && S_ISREG(st.st_mode)) {
-      file_ = src;
-      count(file_, nullptr);
-    } else {
-      file_ = std::tmpfile();
-      if (!file_) {
-        const int err = errno;
-        if (!standardInput) std::fclose(src);
-        common::raiseFromErrno(err, "temporary file");
-      }
-      try {
-        count(src, file_);
-      } catch (...) {
-        if (!standardInput) std::fclose(src);
-        throw;
-      }
-      if (!standardInput) std::fclose(src);
-    }
-    std::rewind(file_);
   }
   ~Input() {
-    if (file_) std::fclose(file_);
+    if (file_ && owned_) std::fclose(file_);
     std::free(buf_);
   }
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
+  // Whether the lines were counted beforehand, and how many there are.
+  bool counted() const { return counted_; }
   std::size_t lines() const { return lines_; }
 
   // The next line without its line end ("\n" or "\r\n"); false at the end.
@@ -200,24 +229,24 @@ class Input {
   }
 
  private:
-  // Counts the lines of `from`, copying every block to `copy` when given.
-  void count(FILE* from, FILE* copy) {
+  // Counts the lines of `from`.
+  void count(FILE* from) {
     char block[65536];
     bool partial = false;
     for (;;) {
       const std::size_t n = std::fread(block, 1, sizeof block, from);
       if (n == 0) break;
-      if (copy && std::fwrite(block, 1, n, copy) != n) common::raiseFromErrno(errno ? errno : ENOSPC, "temporary file");
       for (std::size_t i = 0; i < n; ++i)
         if (block[i] == '\n') ++lines_;
       partial = block[n - 1] != '\n';
     }
     if (std::ferror(from)) common::raise(common::kDeviceIO, "Device I/O error: reading the input");
     if (partial) ++lines_;
-    if (copy && std::fflush(copy) != 0) common::raiseFromErrno(errno, "temporary file");
   }
 
   FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool counted_ = false;
   std::size_t lines_ = 0;
   char* buf_ = nullptr;
   std::size_t cap_ = 0;
@@ -232,10 +261,14 @@ class Progress {
     const auto now = std::chrono::steady_clock::now();
     if (done != total_ && now - last_ < std::chrono::milliseconds(100)) return;
     last_ = now;
-    const std::size_t width = 30;
-    const std::size_t filled = total_ ? done * width / total_ : width;
-    err_ << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done << "/" << total_
-         << std::flush;
+    if (total_ == 0) {
+      err_ << "\r" << done << " lines" << std::flush;  // uncounted input
+    } else {
+      const std::size_t width = 30;
+      const std::size_t filled = std::min(done, total_) * width / total_;
+      err_ << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done << "/" << total_
+           << std::flush;
+    }
     shown_ = true;
   }
   // Clears the bar before a message line.
@@ -256,6 +289,76 @@ class Progress {
   std::chrono::steady_clock::time_point last_{};
 };
 
+// One input line on its way through the batch.
+struct Line {
+  std::size_t n = 0;
+  std::string text;
+  std::string path;
+  std::uint64_t name = 0;  // hash of path, when names are tracked
+  std::string messages;    // printed when the line's turn comes
+  bool failed = false;
+  bool done = false;
+};
+
+// A control of its own, set up as the command line says, drawing lines.
+class Drawer {
+ public:
+  explicit Drawer(const BatchOptions& o) : format_(*formatOf(o.pattern)), size_(o.render.size), strict_(o.render.strict) {
+    if (o.render.load) host_.load(*o.render.load);
+    for (const auto& a : o.render.actions) host_.apply(a);
+    // Every line starts from the same state, as if drawn by its own render.
+    base_ = host_.control().state();
+  }
+
+  void draw(Line& l) {
+    const std::string prefix = "line " + std::to_string(l.n) + ": ";
+    try {
+      host_.control().state() = base_;
+      host_.control().barcode(common::toUtf16(l.text));
+      // --strict: a line with a warning fails before its file is written.
+      if (strict_) {
+        host_.settle();
+        for (const std::string& w : renderWarnings(host_, size_)) {
+          l.messages += "linovarx: " + prefix + "error: " + w + " (--strict)\n";
+          l.failed = true;
+        }
+        if (l.failed) return;
+      }
+      makeFolder(l.path);
+      host_.writeNext(l.path, format_, size_);
+      std::ostringstream warnings;
+      printWarnings(host_.control(), warnings, prefix);
+      l.messages += warnings.str();
+    } catch (const common::RuntimeError& e) {
+      l.messages += "linovarx: " + prefix + "error " + std::to_string(e.number()) + ": " + e.description() + "\n";
+      l.failed = true;
+    } catch (const std::bad_alloc&) {
+      l.messages += "linovarx: " + prefix + "error 7: Out of memory\n";
+      l.failed = true;
+    }
+  }
+
+ private:
+  // Creates the folder a name is in when it is missing (once per folder in a
+  // row); a folder that cannot be made shows in the write's own error.
+  void makeFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    if (path.compare(0, slash, folder_) == 0 && folder_.size() == slash) return;
+    std::string dir = path.substr(0, slash);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec) folder_ = std::move(dir);
+  }
+
+  Host host_;
+  Format format_;
+  std::optional<std::pair<int, int>> size_;
+  bool strict_;
+  barcode::State base_;
+  std::string folder_;  // made or seen last
+};
+
 }  // namespace
 
 int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -271,80 +374,167 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "linovarx: " << e.what() << "\n" << usageText("batch");
     return 2;
   }
-  const Format format = *formatOf(o.pattern);
-  std::size_t failed = 0, total = 0;
+  const int jobs = o.jobs > 0 ? o.jobs : availableCores();
+  std::size_t failed = 0, read = 0;
+
+  // Lines from the oldest not yet reported on, in order; at most `window`.
+  std::deque<Line> lines;
+  std::deque<Line*> work;
+  std::mutex mutex;
+  std::condition_variable workReady, lineDone;
+  bool closing = false;
+  std::unordered_map<std::uint64_t, std::size_t> names;  // name -> line that has it
+  const bool trackNames = pattern.hasText();             // {n} alone never repeats
+  const std::size_t window = static_cast<std::size_t>(jobs) * 4;
+  std::vector<std::thread> workers;
+  std::optional<Progress> progress;
+
+  // Reports the lines at the front that are done, in line order (mutex held).
+  auto report = [&] {
+    while (!lines.empty() && lines.front().done) {
+      Line& l = lines.front();
+      if (!l.messages.empty()) {
+        progress->clear();
+        err << l.messages;
+      }
+      if (l.failed) ++failed;
+      if (o.overwrite && trackNames) {
+        const auto it = names.find(l.name);
+        if (it != names.end() && it->second == l.n) names.erase(it);
+      }
+      progress->update(l.n);
+      lines.pop_front();
+    }
+    lineDone.notify_all();
+  };
+  auto stopWorkers = [&] {
+    {
+      std::lock_guard lock(mutex);
+      closing = true;
+    }
+    workReady.notify_all();
+    for (auto& t : workers) t.join();
+    workers.clear();
+  };
+
   try {
-    Host host;
-    if (o.render.load) host.load(*o.render.load);
+    // The first control checks the settings (a bad one is a usage error);
+    // with one job it draws every line itself.
+    std::optional<Drawer> first;
     try {
-      for (const auto& a : o.render.actions) host.apply(a);
+      first.emplace(o);
     } catch (const UsageError& e) {
       err << "linovarx: " << e.what() << "\n" << usageText("batch");
       return 2;
     }
-    // Every line starts from the same state, as if drawn by its own render.
-    const barcode::State base = host.control().state();
-
     Input input(o.input);
-    total = input.lines();
-    const int width = static_cast<int>(std::to_string(total).size());
-    Progress progress(err, &err == &std::cerr && ::isatty(STDERR_FILENO), total);
-    std::string line, path, prefix;
-    for (std::size_t n = 1; input.next(line); ++n) {
-      if (n == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // byte order mark
-      prefix = "line " + std::to_string(n) + ": ";
-      if (line.empty()) {
-        progress.clear();
-        err << "linovarx: " << prefix << "empty, skipped\n";
-      } else if (!validUtf8(line)) {
-        progress.clear();
-        err << "linovarx: " << prefix << "not valid UTF-8\n";
-        ++failed;
-      } else {
-        pattern.expand(path, n, width, line);
-        try {
-          host.control().state() = base;
-          host.control().barcode(common::toUtf16(line));
-          // --strict: a line with a warning fails before its file is written.
-          bool refused = false;
-          if (o.render.strict) {
-            host.settle();
-            for (const std::string& w : renderWarnings(host, o.render.size)) {
-              if (!refused) progress.clear();
-              err << "linovarx: " << prefix << "error: " << w << " (--strict)\n";
-              refused = true;
+    const int width =
+        o.numberWidth > 0 ? o.numberWidth : input.counted() ? static_cast<int>(std::to_string(input.lines()).size()) : 6;
+    progress.emplace(err, &err == &std::cerr && ::isatty(STDERR_FILENO), input.counted() ? input.lines() : 0);
+
+    if (jobs > 1) {
+      first.reset();
+      for (int k = 0; k < jobs; ++k)
+        workers.emplace_back([&] {
+          std::optional<Drawer> drawer;
+          std::string broken;
+          try {
+            drawer.emplace(o);
+          } catch (const common::RuntimeError& e) {
+            broken = "error " + std::to_string(e.number()) + ": " + e.description();
+          } catch (const std::exception& e) {
+            broken = e.what();
+          }
+          std::unique_lock lock(mutex);
+          for (;;) {
+            workReady.wait(lock, [&] { return closing || !work.empty(); });
+            if (work.empty()) return;
+            Line* l = work.front();
+            work.pop_front();
+            lock.unlock();
+            if (drawer) {
+              drawer->draw(*l);
+            } else {
+              l->messages += "linovarx: line " + std::to_string(l->n) + ": " + broken + "\n";
+              l->failed = true;
             }
+            lock.lock();
+            l->done = true;
+            report();
           }
-          if (refused) {
-            ++failed;
-            progress.update(n);
-            continue;
+        });
+    }
+
+    std::string text;
+    for (std::size_t n = 1; input.next(text); ++n) {
+      read = n;
+      Line l;
+      l.n = n;
+      if (n == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // byte order mark
+      const std::string prefix = "linovarx: line " + std::to_string(n) + ": ";
+      if (text.empty()) {
+        l.messages = prefix + "empty, skipped\n";
+        l.done = true;
+      } else if (!validUtf8(text)) {
+        l.messages = prefix + "not valid UTF-8\n";
+        l.failed = l.done = true;
+      } else {
+        pattern.expand(l.path, n, width, text);
+        l.text = std::move(text);
+        text.clear();
+      }
+      std::unique_lock lock(mutex);
+      lineDone.wait(lock, [&] { return lines.size() < window; });
+      if (!l.done && trackNames) {
+        l.name = std::hash<std::string>{}(l.path);
+        if (!o.overwrite) {
+          // A name that came out before would silently replace that line's
+          // picture: this line fails instead.
+          const auto [it, fresh] = names.emplace(l.name, n);
+          if (!fresh) {
+            l.messages = prefix + "error 58: File already exists: " + l.path + " is the name of line " +
+                         std::to_string(it->second) + " too (--overwrite replaces it)\n";
+            l.failed = l.done = true;
           }
-          host.writeNext(path, format, o.render.size);
-          std::ostringstream warnings;
-          printWarnings(host.control(), warnings, prefix);
-          if (!warnings.str().empty()) {
-            progress.clear();
-            err << warnings.str();
-          }
-        } catch (const common::RuntimeError& e) {
-          progress.clear();
-          err << "linovarx: " << prefix << "error " << e.number() << ": " << e.description() << "\n";
-          ++failed;
+        } else {
+          // Replacing is meant, but the later line must win: wait until an
+          // earlier line of the same name still being drawn is done.
+          lineDone.wait(lock, [&] { return !names.count(l.name); });
+          names[l.name] = n;
         }
       }
-      progress.update(n);
+      lines.push_back(std::move(l));
+      Line& queued = lines.back();
+      if (queued.done) {
+        report();
+      } else if (jobs > 1) {
+        work.push_back(&queued);
+        workReady.notify_one();
+      } else {
+        lock.unlock();
+        first->draw(queued);
+        lock.lock();
+        queued.done = true;
+        report();
+      }
     }
-    progress.finish();
+    {
+      std::unique_lock lock(mutex);
+      lineDone.wait(lock, [&] { return lines.empty(); });
+    }
+    stopWorkers();
+    progress->finish();
   } catch (const common::RuntimeError& e) {
+    stopWorkers();
     err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
+    stopWorkers();
     err << "linovarx: error 7: Out of memory\n";
     return 1;
   }
   if (failed > 0) {
-    err << "linovarx: " << failed << " of " << total << " line" << (total == 1 ? "" : "s") << " failed\n";
+    err << "linovarx: " << failed << " of " << read << " line" << (read == 1 ? "" : "s") << " failed\n";
     return 1;
   }
   return 0;

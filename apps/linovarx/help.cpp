@@ -18,7 +18,10 @@ constexpr std::string_view kRenderUsage =
     "                       [--save STORE.json] [--strict] [--format F] -o FILE|-\n";
 constexpr std::string_view kBatchUsage =
     "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
-    "                      [--size WxH] [--strict] -i FILE|- -o PATTERN\n";
+    "                      [--size WxH] [--strict] [--jobs N] [--overwrite]
+"
+    "                      [--number-width N] -i FILE|- -o PATTERN
+";
 constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
 constexpr std::string_view kSharedOptions =
@@ -51,7 +54,15 @@ constexpr std::string_view kBatchOptions =
     "  -i FILE|-      one barcode per line (UTF-8); - reads standard input\n"
     "  -o PATTERN     output names: {n} is the line number, zero-padded to the width\n"
     "                 of the last one, {text} the line with every character outside\n"
-    "                 A-Z a-z 0-9 . _ - replaced by _; the extension picks the format\n"
+    "                 A-Z a-z 0-9 . _ - replaced by _; the extension picks the format;\n"
+    "                 a missing folder is made\n"
+    "  --jobs N       draw with N workers (default: the cores available; 1: one\n"
+    "                 at a time); the files and messages are the same\n"
+    "  --overwrite    a line whose name an earlier line had replaces its file\n"
+    "                 (without it, that line fails with error 58)\n"
+    "  --number-width N  {n} zero-padded to N digits (default: from a file, the\n"
+    "                 width of its last line number; from a pipe, 6)\n"
+    "Lines from a pipe are drawn as they arrive.\n"
     "A line that fails (or warns, with --strict) is reported with its number and\n"
     "the batch goes on; the exit status is 1 when any line failed. Empty lines are\n"
     "skipped. A progress bar is shown on a terminal.\n";

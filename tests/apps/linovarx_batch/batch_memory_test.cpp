@@ -22,20 +22,24 @@ TEST_F(BatchMemory, PeakMemoryDoesNotGrowWithTheNumberOfLines) {
     return name;
   };
   const std::string small = input(1000), large = input(100000);
-  const auto a = exec({"batch", "--type", "BAR39", "-i", small, "-o", path("out/{text}.bmp")});
-  ASSERT_EQ(a.status, 1) << "out/ does not exist: every line fails";
-  clitest::fs::create_directory(dir_ / "out");
-  const auto b = exec({"batch", "--type", "BAR39", "-i", small, "-o", path("out/{text}.bmp")});
-  ASSERT_EQ(b.status, 0) << b.err;
-  const auto c = exec({"batch", "--type", "BAR39", "-i", large, "-o", path("out/{text}.bmp")});
-  ASSERT_EQ(c.status, 0) << c.err.substr(0, 2000);
-  EXPECT_EQ(files("out").size(), 100u);
-  // A few pages of slack for allocator noise; a leak of even 40 bytes a line
-  // would add 4 MiB.
-  EXPECT_LT(c.maxRssKiB, b.maxRssKiB + 2048) << "1,000 lines: " << b.maxRssKiB << " KiB, 100,000 lines: " << c.maxRssKiB
-                                             << " KiB";
-  // A failing line costs no memory either.
-  EXPECT_LT(a.maxRssKiB, b.maxRssKiB + 2048);
+  for (const char* jobs : {"1", "4"}) {
+    const auto b = exec({"batch", "--jobs", jobs, "--overwrite", "--type", "BAR39", "-i", small, "-o",
+                         path("out/{text}.bmp")});
+    ASSERT_EQ(b.status, 0) << b.err;
+    const auto c = exec({"batch", "--jobs", jobs, "--overwrite", "--type", "BAR39", "-i", large, "-o",
+                         path("out/{text}.bmp")});
+    ASSERT_EQ(c.status, 0) << c.err.substr(0, 2000);
+    EXPECT_EQ(files("out").size(), 100u);
+    // A few pages of slack for allocator noise; a leak of even 40 bytes a
+    // line would add 4 MiB.
+    EXPECT_LT(c.maxRssKiB, b.maxRssKiB + 2048)
+        << jobs << " jobs: 1,000 lines: " << b.maxRssKiB << " KiB, 100,000 lines: " << c.maxRssKiB << " KiB";
+    // A failing line costs no memory either: without --overwrite all but the
+    // first hundred lines fail, their names taken.
+    const auto a = exec({"batch", "--jobs", jobs, "--type", "BAR39", "-i", large, "-o", path("fail/{text}.bmp")});
+    ASSERT_EQ(a.status, 1);
+    EXPECT_LT(a.maxRssKiB, b.maxRssKiB + 2048) << jobs << " jobs";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // linovarx batch: file names, failing lines, exit status, standard input.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,12 +91,13 @@ TEST_F(Batch, EveryLineIsTheFileItsOwnRenderWrites) {
 TEST_F(Batch, AFailedWriteHasTheNumberOfItsFormat) {
   spit(path("in.txt"), "1\n");
   // BMP as saveToBMP reports it, by its number; PNG with the file's path.
-  const auto bmp = run({"batch", "-i", path("in.txt"), "-o", path("missing/{n}.bmp")});
+  // The folder of the names cannot be made: in.txt is a file.
+  const auto bmp = run({"batch", "-i", path("in.txt"), "-o", path("in.txt/{n}.bmp")});
   EXPECT_EQ(bmp.status, 1);
   EXPECT_NE(bmp.err.find("linovarx: line 1: error 76: Path not found\n"), std::string::npos) << bmp.err;
-  const auto png = run({"batch", "-i", path("in.txt"), "-o", path("missing/{n}.png")});
+  const auto png = run({"batch", "-i", path("in.txt"), "-o", path("in.txt/{n}.png")});
   EXPECT_EQ(png.status, 1);
-  EXPECT_NE(png.err.find("linovarx: line 1: error 76: Path not found: " + path("missing/1.png") + "\n"),
+  EXPECT_NE(png.err.find("linovarx: line 1: error 76: Path not found: " + path("in.txt/1.png") + "\n"),
             std::string::npos)
       << png.err;
   EXPECT_EQ(files(), Strings{"in.txt"});
@@ -159,10 +165,109 @@ TEST_F(Batch, ReadsStandardInputAndPadsToItsLineCount) {
                        lines);
   ASSERT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.err, "") << "no progress bar when stderr is not a terminal";
-  const auto names = files();
-  EXPECT_EQ(names.front(), "01.svg");
-  EXPECT_EQ(names[9], "10.svg");
-  EXPECT_NE(slurp(path("10.svg")).find("<svg"), std::string::npos);
+  // Lines from a pipe are not counted first: {n} has six digits, or as many
+  // as --number-width says.
+  auto names = files();
+  EXPECT_EQ(names.front(), "000001.svg");
+  EXPECT_EQ(names[9], "000010.svg");
+  EXPECT_NE(slurp(path("000010.svg")).find("<svg"), std::string::npos);
+  const auto two = exec({"batch", "--number-width", "2", "-i", "-", "-o", path("w/{n}.png")}, lines);
+  ASSERT_EQ(two.status, 0) << two.err;
+  names = files("w");
+  EXPECT_EQ(names.front(), "01.png");
+  EXPECT_EQ(names.back(), "10.png");
+}
+
+// From a pipe, each line is drawn when it arrives, before the input ends.
+TEST_F(Batch, LinesFromAPipeAreDrawnAsTheyArrive) {
+  const char* bin = std::getenv("LSK_BIN_DIR");
+  const std::string program = std::string(bin ? bin : ".") + "/linovarx";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string pattern = path("{n}.png");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[0], 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(program.c_str(), program.c_str(), "batch", "--jobs", "2", "-i", "-", "-o", pattern.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[0]);
+  auto appears = [&](const std::string& name) {
+    for (int i = 0; i < 1000; ++i) {
+      if (fs::exists(path(name))) return true;
+      ::usleep(10000);
+    }
+    return false;
+  };
+  for (const std::string name : {"000001.png", "000002.png"}) {
+    ASSERT_EQ(::write(fds[1], "12345\n", 6), 6);
+    EXPECT_TRUE(appears(name)) << name << " not drawn while the input is still open";
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Two lines whose names come out the same: the later fails naming the
+// earlier, whose picture stays; with --overwrite the later one's picture
+// replaces it, whatever the number of jobs. A missing folder is made.
+TEST_F(Batch, LinesOfTheSameNameDoNotSilentlyReplaceEachOther) {
+  spit(path("in.txt"), "a b\nc\na_b\n");
+  const auto own = [&](const std::string& text) {
+    EXPECT_EQ(run({"render", "--type", "CODE128", "--text", text, "-o", path("own.png")}).status, 0);
+    return slurp(path("own.png"));
+  };
+  const std::string first = own("a b"), last = own("a_b");
+  const auto r = run({"batch", "--type", "CODE128", "-i", path("in.txt"), "-o", path("out/sub/{text}.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("linovarx: line 3: error 58: File already exists: " + path("out/sub/a_b.png") +
+                       " is the name of line 1 too (--overwrite replaces it)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(files("out/sub"), (Strings{"a_b.png", "c.png"}));
+  EXPECT_TRUE(slurp(path("out/sub/a_b.png")) == first);
+  for (const char* jobs : {"1", "4"}) {
+    const auto o = run({"batch", "--jobs", jobs, "--overwrite", "--type", "CODE128", "-i", path("in.txt"), "-o",
+                        path("out/sub/{text}.png")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(slurp(path("out/sub/a_b.png")) == last) << jobs << " jobs";
+  }
+}
+
+// Any number of jobs writes the same files and the same messages, in line
+// order, with the same exit status as one job.
+TEST_F(Batch, JobsChangeNothingButTheTime) {
+  std::string in;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 37 == 5) in += "\n";                        // skipped
+    if (i % 53 == 7) in += "\xFF\n";                    // not UTF-8
+    if (i % 61 == 9) in += std::string(4000, 'X') + "\n";  // error 6
+    if (i % 29 == 3) in += "lower case " + std::to_string(i) + "\n";  // a warning
+    in += "L" + std::to_string(i % 250) + "\n";  // names repeat past 250
+  }
+  spit(path("in.txt"), in);
+  std::map<std::string, std::string> before;
+  std::string beforeErr;
+  for (const char* jobs : {"1", "5"}) {
+    fs::remove_all(dir_ / "out");
+    const auto r = run({"batch", "--jobs", jobs, "--type", "BAR39", "-i", path("in.txt"), "-o", path("out/{text}.bmp")});
+    EXPECT_EQ(r.status, 1);
+    std::map<std::string, std::string> got;
+    for (const auto& name : files("out")) got[name] = slurp(path("out/" + name));
+    if (std::string(jobs) == "1") {
+      before = std::move(got);
+      beforeErr = r.err;
+      EXPECT_NE(r.err.find("error 58"), std::string::npos);
+      EXPECT_NE(r.err.find("error 6:"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.err, beforeErr);
+      EXPECT_EQ(got.size(), before.size());
+      EXPECT_TRUE(got == before);
+    }
+  }
 }
 
 }  // namespace
