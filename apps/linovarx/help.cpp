@@ -18,10 +18,8 @@ constexpr std::string_view kRenderUsage =
     "                       [--save STORE.json] [--strict] [--format F] -o FILE|-\n";
 constexpr std::string_view kBatchUsage =
     "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
-    "                      [--size WxH] [--strict] [--jobs N] [--overwrite]
-"
-    "                      [--number-width N] -i FILE|- -o PATTERN
-";
+    "                      [--size WxH] [--strict] [--jobs N] [--overwrite]\n"
+    "                      [--number-width N] -i FILE|- -o PATTERN\n";
 constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
 constexpr std::string_view kSharedOptions =
