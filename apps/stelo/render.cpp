@@ -379,24 +379,7 @@ std::unique_ptr<host::CairoSurface> makeBox(bool vector, int controlWidthPx, int
 // The whole control as its container shows it: the control's background,
 // then each visible box at its place, clipped to its size.
 void compose(cairo_surface_t* dst, chart::Stelo& control) {
-  cairo_t* cr = cairo_create(dst);
-  const host::Colour back = host::resolveColour(control.self().backColour());
-  cairo_set_source_rgb(cr, host::red(back) / 255.0, host::green(back) / 255.0, host::blue(back) / 255.0);
-  cairo_paint(cr);
-  for (host::DrawingSurface* box : {&control.picGraph(), &control.picLegend()}) {
-    if (!box->visible()) continue;
-    auto* surface = static_cast<host::CairoSurface*>(box);
-    cairo_save(cr);
-    cairo_rectangle(cr, box->left(), box->top(), box->pixelWidth(), box->pixelHeight());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, surface->target(), box->left(), box->top());
-    cairo_paint(cr);
-    cairo_restore(cr);
-  }
-  const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
-  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO);
+  host::composeBoxes(dst, control.self().backColour(), {&control.picGraph(), &control.picLegend()});
 }
 
 void writeOutput(chart::Stelo& control, const Options& o) {

@@ -550,4 +550,26 @@ void CairoSurface::resize(int widthPx, int heightPx) {
   if (mode_ == ScaleMode::User) setUserScale(userLeft_, userTop_, userRight_, userBottom_);
 }
 
+void composeBoxes(cairo_surface_t* dst, Colour back, std::initializer_list<const DrawingSurface*> boxes) {
+  cairo_t* cr = cairo_create(dst);
+  const Colour b = resolveColour(back);
+  cairo_set_source_rgb(cr, red(b) / 255.0, green(b) / 255.0, blue(b) / 255.0);
+  cairo_paint(cr);
+  for (const DrawingSurface* box : boxes) {
+    if (!box->visible()) continue;
+    const auto* surface = static_cast<const CairoSurface*>(box);
+    cairo_save(cr);
+    cairo_rectangle(cr, box->left(), box->top(), box->pixelWidth(), box->pixelHeight());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface->target(), box->left(), box->top());
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status == CAIRO_STATUS_NO_MEMORY) common::raise(common::kOutOfMemory);
+  if (status != CAIRO_STATUS_SUCCESS) common::raise(common::kDeviceIO);
+}
+
+
 }  // namespace host

@@ -5,6 +5,7 @@
 // exactly the pixels between its corners.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,5 +215,11 @@ class LSK_API CairoSurface final : public DrawingSurface {
 
 // The font a new surface starts with: a sans family at 8.25 pt.
 LSK_API common::FontRef defaultFont();
+
+// Draws a control as its container shows it onto `dst`: `back` over the
+// whole target, then each visible box (a CairoSurface) at its place, clipped
+// to its size. Raises 7 when cairo runs out of memory, 57 on any other
+// failure.
+LSK_API void composeBoxes(cairo_surface_t* dst, Colour back, std::initializer_list<const DrawingSurface*> boxes);
 
 }  // namespace host
