@@ -75,6 +75,10 @@ struct ScriptedPeer {
 // no plain POP3 at all.
 struct Dovecot {
   QTemporaryDir dir;
+  // dovecot's sockets live under base_dir, and a Unix socket path holds at
+  // most 107 bytes: keep them in a short folder of their own, whatever
+  // TMPDIR or the build folder's depth.
+  QTemporaryDir run{QStringLiteral("/tmp/kv-pop3-XXXXXX")};
   QProcess process;
   int port = 0;
   static constexpr const char* kUser = "tester";
@@ -90,6 +94,7 @@ struct Dovecot {
     const unsigned uid = root ? 65534 : ::getuid();
     const unsigned gid = root ? 65534 : ::getgid();
     ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    ::chmod(run.path().toLocal8Bit().constData(), 0755);
     for (const char* sub : {"new", "cur", "tmp"}) QDir().mkpath(maildir() + "/" + sub);
     int n = 0;
     for (const auto& m : messages)
@@ -100,7 +105,7 @@ struct Dovecot {
     writeFile(dir.filePath("users"), std::string(kUser) + ":{PLAIN}" + kPassword + "\n");
     const std::string base = dir.path().toStdString();
     const std::string conf =
-        "base_dir = " + base + "/run\n"
+        "base_dir = " + run.path().toStdString() + "\n"
         "state_dir = " + base + "/state\n"
         "instance_name = pop3test" + std::to_string(port) + "\n"
         "protocols = pop3\nlisten = 127.0.0.1\nlog_path = /dev/stderr\n" +
