@@ -19,7 +19,7 @@
 #include "console/error_handler.h"
 #include "console/settings.h"
 #include "console/ui.h"
-#include "tests/console_web/web_harness.h"
+#include "tests/console/services/web_harness.h"
 #include "tests/support/xvfb.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/console_ftp/peer_process.h"
+#include "tests/console/peer_process.h"
 
 namespace korvane::ftp {
 

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "console/web_page.h"
-#include "tests/console_web/web_harness.h"
+#include "tests/console/services/web_harness.h"
 
 using webtest::Console;
 using webtest::WebServer;

@@ -17,7 +17,7 @@
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
-#include "tests/console_ftp/peer_process.h"
+#include "tests/console/peer_process.h"
 #include "tests/support/test_certificate.h"
 
 namespace korvane {

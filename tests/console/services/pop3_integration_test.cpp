@@ -10,7 +10,7 @@
 
 #include "console/mail_receive.h"
 #include "console/socket_control.h"
-#include "tests/console_pop3/pop3_harness.h"
+#include "tests/console/services/pop3_harness.h"
 
 using pop3test::Console;
 using pop3test::Dovecot;
