@@ -20,6 +20,7 @@
 #include "host/cairo/svg_document.h"
 #include "host/cairo/vector_file.h"
 #include "host/container.h"
+#include "host/measuring_surface.h"
 
 namespace barcode {
 
@@ -70,7 +71,7 @@ std::optional<ImageFormat> imageFormatOf(std::string_view fileName) {
 }
 
 struct BarcodeImage::Impl {
-  Impl() : surface(1, 1), control(surface, container) {}
+  Impl() : surface(1, 1), control(surface, container), measuring(surface), measurer(measuring, container) {}
 
   // The size that holds everything the last paint drew, with a right margin
   // of barleftMargin and a bottom margin of bartopMargin. Measured after
@@ -99,16 +100,26 @@ struct BarcodeImage::Impl {
   void settleNext() {
     const std::u16string before = control.barcode();
     const bool measureFirst = firstPaintCompletes;
-    surface.setMeasuring(measureFirst);
-    try {
+    if (measureFirst)
+      measuredPaint();
+    else
       control.paintBarcode();
-    } catch (...) {
-      surface.setMeasuring(false);
-      throw;
-    }
-    surface.setMeasuring(false);
     firstPaintCompletes = control.barcode() != before;
     if (firstPaintCompletes || measureFirst) control.paintBarcode();
+  }
+
+  // A paint of the control's state that draws nothing: the measuring
+  // control, handed the state and handing it back, makes the very calls a
+  // paint makes, on a surface that only measures.
+  void measuredPaint() {
+    measurer.state() = std::move(control.state());
+    try {
+      measurer.paintBarcode();
+    } catch (...) {
+      control.state() = std::move(measurer.state());
+      throw;
+    }
+    control.state() = std::move(measurer.state());
   }
 
   // Settles, sizes the surface and paints the picture on it.
@@ -146,6 +157,8 @@ struct BarcodeImage::Impl {
   host::CairoSurface surface;
   host::RunModeContainer container;
   LinovarX control;
+  host::MeasuringSurface measuring;  // over `surface`
+  LinovarX measurer;                 // paints there, with the state of `control`
   bool firstPaintCompletes = false;  // seen on the previous writeNext
 };
 

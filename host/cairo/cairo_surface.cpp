@@ -237,7 +237,7 @@ void CairoSurface::syncPixels() const {
 }
 
 void CairoSurface::clear() {
-  if (!measuring_ && !fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
+  if (!fillPixels(0, 0, imageWidth_ - 1L, imageHeight_ - 1L, back_)) {
     cairoDraws();
     setSource(back_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -259,7 +259,7 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
   const long a = px(pxX(x1)), b = px(pxY(y1)), c = px(pxX(x2)), d = px(pxY(y2));
   const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
   // Corners included: the box is r - l + 1 pixels wide.
-  if (!measuring_ && !fillPixels(l, t, r, bo, colour)) {
+  if (!fillPixels(l, t, r, bo, colour)) {
     cairoDraws();
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     setSource(colour);
@@ -273,16 +273,14 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
 void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
   const double a = static_cast<double>(px(pxX(x1))) + 0.5, b = static_cast<double>(px(pxY(y1))) + 0.5;
   const double c = static_cast<double>(px(pxX(x2))) + 0.5, d = static_cast<double>(px(pxY(y2))) + 0.5;
-  if (!measuring_) {
-    cairoDraws();
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-    setSource(colour);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-    cairo_move_to(cr_, a, b);
-    cairo_line_to(cr_, c, d);
-    cairo_stroke(cr_);
-  }
+  cairoDraws();
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  setSource(colour);
+  cairo_set_line_width(cr_, 1.0);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  cairo_move_to(cr_, a, b);
+  cairo_line_to(cr_, c, d);
+  cairo_stroke(cr_);
   addInk(colour, std::lrint(std::max(a, c)), std::lrint(std::max(b, d)));
 }
 
@@ -290,10 +288,6 @@ void CairoSurface::circleSector(double cx, double cy, double radius, Colour outl
   const double x = pxX(cx), y = pxY(cy), r = std::abs(radius * unitX_);
   const bool wedgeStart = start < 0, wedgeEnd = end < 0;
   const double a1 = std::abs(start), a2 = std::abs(end);
-  if (measuring_) {
-    addInk(outline, std::lrint(x + r), std::lrint(y + r));
-    return;
-  }
   cairoDraws();
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   cairo_new_path(cr_);
@@ -445,7 +439,7 @@ void CairoSurface::print(std::u16string_view text) {
   double w, h;
   measure(text, w, h);
   const double x = std::round(pxX(curX_)), y = std::round(pxY(curY_));
-  if (!transparent_ && w > 0 && !measuring_) {
+  if (!transparent_ && w > 0) {
     const long l = px(x), t = px(y);
     if (!fillPixels(l, t, l + px(std::ceil(w)) - 1, t + px(std::ceil(h)) - 1, back_)) {
       cairoDraws();
@@ -456,7 +450,7 @@ void CairoSurface::print(std::u16string_view text) {
     }
   }
   if (!text.empty()) {
-    if (textRuns_ && !measuring_) {
+    if (textRuns_) {
       // Recorded for a vector document instead of drawn.
       CachedLayout& l = layoutFor(text);
       TextRun run;
@@ -475,7 +469,7 @@ void CairoSurface::print(std::u16string_view text) {
         g_object_unref(used);
       }
       textRuns_->push_back(std::move(run));
-    } else if (!measuring_) {
+    } else {
       cairoDraws();
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       setSource(textColour_);

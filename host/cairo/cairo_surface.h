@@ -58,12 +58,6 @@ class LSK_API CairoSurface final : public DrawingSurface {
   int inkRight() const { return inkRight_; }
   int inkBottom() const { return inkBottom_; }
 
-  // While measuring, drawing calls leave the pixels alone and only keep the
-  // ink extent and the text position: for a paint whose picture would be
-  // thrown away (a host painting once to let the control settle), at a
-  // fraction of the cost. Text is still measured in the real font.
-  void setMeasuring(bool on) { measuring_ = on; }
-
   // One printed text, as a vector document shows it: left edge and baseline
   // in pixels, the width the surface measured, the font asked for and the
   // family that drew it.
@@ -86,7 +80,6 @@ class LSK_API CairoSurface final : public DrawingSurface {
     fastText_ = on;
     dropLayouts();
   }
-  bool measuring() const { return measuring_; }
 
   void setScaleMode(ScaleMode mode) override;
   ScaleMode scaleMode() const override { return mode_; }
@@ -200,7 +193,6 @@ class LSK_API CairoSurface final : public DrawingSurface {
   bool transparent_ = true;
   bool persistent_ = false;
   bool fillSolid_ = false;
-  bool measuring_ = false;
   bool fastText_ = true;
   std::vector<TextRun>* textRuns_ = nullptr;
   Colour back_ = rgb(255, 255, 255);

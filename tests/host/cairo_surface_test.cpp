@@ -127,31 +127,6 @@ TEST(CairoSurfaceTest, BoxesAndTextDrawInCallOrder) {
   EXPECT_GT(glyphPixels, 10) << "the glyph drawn over the box is missing";
 }
 
-// Measuring runs the same calls without touching a pixel, and ends with the
-// ink extent and text position that drawing them gives.
-TEST(CairoSurfaceTest, MeasuringKeepsInkAndPositionButNoPixels) {
-  CairoSurface drawn(80, 40), measured(80, 40);
-  measured.setMeasuring(true);
-  for (CairoSurface* s : {&drawn, &measured}) {
-    s->clear();
-    s->filledBox(2, 3, 5, 30, rgb(0, 0, 0));
-    s->line(10, 2, 40, 2, rgb(255, 0, 0));
-    s->circleSector(60, 20, 5, rgb(0, 0, 255), 0, 3);
-    s->setTextTransparent(false);
-    s->setCurrentX(20);
-    s->setCurrentY(15);
-    s->print(u"Xy");
-  }
-  EXPECT_EQ(measured.inkRight(), drawn.inkRight());
-  EXPECT_EQ(measured.inkBottom(), drawn.inkBottom());
-  EXPECT_EQ(measured.currentY(), drawn.currentY());
-  EXPECT_EQ(inkBox(drawn.image()).left, 2);
-  EXPECT_LT(inkBox(measured.image()).right, 0) << "a pixel was drawn while measuring";
-  measured.setMeasuring(false);
-  measured.filledBox(0, 0, 0, 0, rgb(0, 0, 0));
-  EXPECT_EQ(measured.image().pixel(0, 0), kBlackPx);
-}
-
 TEST(CairoSurfaceTest, ClearFillsWithTheBackgroundColourAndForgetsInk) {
   CairoSurface s(8, 4);
   s.filledBox(0, 0, 7, 3, rgb(0, 0, 0));
