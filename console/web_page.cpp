@@ -13,10 +13,10 @@
 
 #include "common/error.h"
 #include "console/base_korv.h"
+#include "console/net/webdriver.h"
 #include "console/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
-#include "console/webdriver.h"
 
 namespace korvane {
 
@@ -62,6 +62,18 @@ void reportPositions(ServiceContext& c, const QString& secondMarker) {
   const std::string box = "Lettura Pagina Web completata. Posizione [§] e " + secondMarker.toStdString() +
                           " = " + std::to_string(a) + " - " + std::to_string(b);
   c.ui.messageBox(box, kProgramTitle, Icon::none);
+}
+
+// A failed browser call is a run-time error with the client's number and
+// description.
+void raiseOnFailure(const webdriver::Status& status) {
+  if (!status) common::raise(status.error, status.description);
+}
+
+template <class T>
+T valueOrRaise(webdriver::Result<T> result) {
+  raiseOnFailure(result.status);
+  return std::move(result.value);
 }
 
 struct BusyPointer {
@@ -182,31 +194,33 @@ void leggiWebPage2(ServiceContext& c) {
   if (address.isEmpty()) return;
   BusyPointer busy(c.ui);
 
-  // 1-3: the separate browser, invisible. The reference is the handler's own;
+  // 1-3: the separate browser, invisible. The client is the handler's own;
   // if a step fails it is released (and the browser quits) on the way out.
-  BrowserPrograms programs;
-  programs.driver = QString::fromStdString(c.settings.text("web/chromedriver"));
-  programs.browser = QString::fromStdString(c.settings.text("web/browser"));
-  auto browser = std::make_unique<WebDriverBrowser>(programs);
+  webdriver::Programs programs;
+  programs.driver = c.settings.text("web/chromedriver");
+  programs.browser = c.settings.text("web/browser");
+  webdriver::Started started = webdriver::Client::start(programs);
+  raiseOnFailure(started.status);
+  std::unique_ptr<webdriver::Client> browser = std::move(started.client);
   browser->setVisible(false);
-  browser->navigate(address);
+  raiseOnFailure(browser->navigate(address.toStdString()));
 
   // 4-5: at most 60 x 500 ms without processing events, reload, again.
   auto waitForComplete = [&] {
     for (int i = 0; i < kSeparateBrowserPolls; ++i) {
       c.ui.pause(kPollMs);
-      if (browser->readyState() == 4) break;
+      if (valueOrRaise(browser->readyState()) == 4) break;
     }
   };
   waitForComplete();
-  browser->refresh();
+  raiseOnFailure(browser->refresh());
   waitForComplete();
 
   // 6-7
   c.window.setTestoPonteText(QString());
-  c.window.setTestoPonteText(browser->documentInnerHtml());
+  c.window.setTestoPonteText(QString::fromStdString(valueOrRaise(browser->documentInnerHtml())));
 
-  // 8: release the reference; the browser is told to quit rather than left
+  // 8: release the client; the browser is told to quit rather than left
   // running with nobody to close it.
   browser->quit();
   browser.reset();

@@ -9,7 +9,7 @@
 //   events running all the while, without a time limit; markers "[§]" and
 //   "[^]".
 // - TastoLeggiWebPage2 drives a separate, invisible browser over WebDriver
-//   (console/webdriver.h), waits at most 60 x 500 ms without processing
+//   (console/net/webdriver.h), waits at most 60 x 500 ms without processing
 //   events, reloads and waits again; markers "[§]" and "[*]". The browser is
 //   told to quit after use. Settings web/chromedriver and web/browser name the
 //   programs when they are not on PATH.
