@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "barcode/core/symbology.h"
 #include "barcode/core/tables.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -13,12 +14,7 @@ using K = Variant::Kind;
 
 namespace {
 
-constexpr Enumerator kBarTypes[] = {
-    {u"BAR39", BAR39},   {u"BAR39EXT", BAR39EXT}, {u"INTERLEAVED25", INTERLEAVED25}, {u"CODE11", CODE11},
-    {u"CODABAR", CODABAR}, {u"MSI", MSI},         {u"UPCA", UPCA},                   {u"IND25", IND25},
-    {u"MAT25", MAT25},   {u"CODE93", CODE93},     {u"EAN13", EAN13},                 {u"EAN8", EAN8},
-    {u"UPCE", UPCE},     {u"CODE128", CODE128},   {u"CODE93EXT", CODE93EXT},         {u"POSTNET", POSTNET},
-};
+const std::span<const Enumerator> kBarTypes = barTypeEnumerators();  // named by the symbology table
 constexpr Enumerator kCode128Types[] = {{u"code128A", code128A}, {u"code128B", code128B}, {u"Code128C", Code128C}};
 constexpr Enumerator kUPCESystems[] = {{u"cSystem0", cSystem0}, {u"cSystem1", cSystem1}};
 

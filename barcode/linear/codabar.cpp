@@ -6,6 +6,8 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
+#include "common/int16.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -31,6 +33,14 @@ constexpr i16 kCodabarCount = 20;
 const PatternTable& codabarTable() {
   static const PatternTable t = buildTable(kCodabar, kCodabarCount);
   return t;
+}
+
+// Each character counts as 3 wide and 4 narrow elements: the data, the
+// check character, start and stop.
+i16 codabarLength(const LengthTerms& t) {
+  constexpr std::int64_t kStartStop = 2;
+  const std::int64_t characterWidth = 3 * t.N + 4;
+  return common::to16(characterWidth * (t.n + t.c + kStartStop) * t.X);
 }
 
 void LinovarX::paintCODABAR() {

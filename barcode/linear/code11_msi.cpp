@@ -7,6 +7,8 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
@@ -67,6 +69,25 @@ const PatternTable& code11Table() {
 const PatternTable& msiTable() {
   static const PatternTable t = buildTable(kMsi, kMsiCount);
   return t;
+}
+
+// Each character counts as 2 wide and 3 narrow elements. The rule counts the
+// data, start, stop and one character more, and another (d) when there is a
+// check character or more than ten characters.
+i16 code11Length(const LengthTerms& t) {
+  constexpr std::int64_t kFrameCharacters = 3;
+  const std::int64_t d = (t.n > 10 || t.state.barcheckCharacter) ? 1 : 0;
+  const std::int64_t characterWidth = 2 * t.N + 3;
+  return common::to16(characterWidth * (t.n + d + kFrameCharacters) * t.X);
+}
+
+// Each digit is four bits of a wide and a narrow element; start is a 1 bit
+// (wide bar, narrow space), stop narrow bar, wide space, narrow bar.
+i16 msiLength(const LengthTerms& t) {
+  const std::int64_t digitWidth = 4 * t.N + 4;
+  const std::int64_t start = t.N + 1;
+  const std::int64_t stop = t.N + 2;
+  return common::to16(digitWidth * (t.n + t.c) * t.X + start * t.X + stop * t.X);
 }
 
 void LinovarX::paintCODE11() {

@@ -6,6 +6,8 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
@@ -90,6 +92,20 @@ std::u16string decimal(int v) {
 }
 
 }  // namespace
+
+// k = data characters and the check term, in symbol characters of 11
+// modules, framed by START (11), the check character (11) and STOP (13). The
+// rule counts a whole symbol character per character in set C and half of
+// one in sets A and B.
+i16 code128Length(const LengthTerms& t) {
+  constexpr std::int64_t kModules = 11;
+  constexpr std::int64_t kFrameModules = 11 /*start*/ + 11 /*check*/ + 13 /*stop*/;
+  static_assert(kFrameModules == 35);
+  const std::int64_t k = t.n + t.c;
+  if (t.state.barCode128Set == Code128C) return common::to16((kModules * k + kFrameModules) * t.X);
+  return common::round16((static_cast<double>(kModules) / 2.0 * static_cast<double>(k) + static_cast<double>(kFrameModules)) *
+                         static_cast<double>(t.X));
+}
 
 const PatternTable& code128Table() {
   static const PatternTable t = buildTable(kCode128, kSetCount);

@@ -1,9 +1,11 @@
 // Code 39 and its full-ASCII form (ISO/IEC 16388).
 
+#include <array>
 #include <string_view>
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
 #include "common/int16.h"
 
 namespace barcode {
@@ -38,10 +40,50 @@ constexpr std::u16string_view kCode39Ext =
     u"+Pü+Qü+Rü+Sü+Tü+Uü+Vü+Wü+Xü+Yü+Zü%Pü%Qü%Rü%Sü%T";  // codes 112..127
 static_assert(entriesIn(kCode39Ext) == 128);
 
+// The number of Code 39 characters of each full-ASCII entry, counted in
+// kCode39Ext at compile time: one for space, hyphen, full stop, digits and
+// capitals, two for the rest.
+constexpr auto kFullAsciiLengths = [] {
+  std::array<std::int8_t, 128> lengths{};
+  std::size_t entry = 0;
+  for (char16_t ch : kCode39Ext) {
+    if (ch == kTableSeparator) {
+      ++entry;
+    } else {
+      ++lengths[entry];
+    }
+  }
+  return lengths;
+}();
+static_assert(kFullAsciiLengths[u' '] == 1 && kFullAsciiLengths[u'A'] == 1 && kFullAsciiLengths[u'a'] == 2 &&
+              kFullAsciiLengths[0] == 2 && kFullAsciiLengths[127] == 2);
+
 constexpr i16 kCode39Count = 44;
 constexpr std::u16string_view kColours = u"bwbwbwbwb";
 
+// Lsize of `characters` data and check characters between start and stop:
+// each character has 3 wide and 6 narrow elements, and an inter-character gap
+// of Isize narrow widths stands between neighbours.
+i16 code39SymbolLength(std::int64_t characters, const LengthTerms& t) {
+  constexpr std::int64_t kStartStop = 2;
+  const std::int64_t symbolCharacters = characters + kStartStop;
+  const std::int64_t characterWidth = 3 * t.N + 6;
+  const std::int64_t gaps = symbolCharacters - 1;
+  return common::to16(characterWidth * symbolCharacters * t.X + gaps * t.I * t.X);
+}
+
 }  // namespace
+
+std::int64_t fullAsciiLength(char16_t c) { return c < kFullAsciiLengths.size() ? kFullAsciiLengths[c] : 0; }
+
+i16 code39Length(const LengthTerms& t) { return code39SymbolLength(t.n + t.c, t); }
+
+// Each character counts the Code 39 characters of its full-ASCII entry.
+i16 code39ExtLength(const LengthTerms& t) {
+  std::int64_t characters = t.c;
+  for (char16_t ch : t.state.barcode) characters += fullAsciiLength(ch);
+  return code39SymbolLength(characters, t);
+}
 
 const PatternTable& code39Table() {
   static const PatternTable t = buildTable(kCode39, kCode39Count);

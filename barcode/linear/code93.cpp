@@ -6,6 +6,8 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
@@ -105,6 +107,19 @@ const PatternTable& code93Table() {
 const PatternTable& code93ExtTable() {
   static const PatternTable t = buildTable(kCode93Ext, 128);
   return t;
+}
+
+// Both Code 93 types count each character by its full-ASCII length, as
+// Code 39 Extended does, plus the check character term: m symbol characters
+// of 9 modules between start and stop, and the gaps of Isize narrow widths
+// the rule counts between neighbours (though Code 93 draws none).
+i16 code93Length(const LengthTerms& t) {
+  constexpr std::int64_t kModules = 9;
+  constexpr std::int64_t kStartStop = 2;
+  std::int64_t m = t.c;
+  for (char16_t ch : t.state.barcode) m += fullAsciiLength(ch);
+  const std::int64_t gaps = m + 1;
+  return common::to16(gaps * t.I * t.X + kModules * t.X * (m + kStartStop));
 }
 
 void LinovarX::paintBAR93() {

@@ -6,6 +6,7 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
 #include "common/int16.h"
 #include "common/text.h"
 
@@ -46,6 +47,21 @@ void LinovarX::paintPostNetChar(const std::u16string& pattern, i16 Y) {
     s_.currentX = add16(s_.currentX, s_.narrowWidth);
     s_.currentX = add16(s_.currentX, s_.wideWidth);
   }
+}
+
+// POSTNET's length rule is ten narrow widths whatever the text.
+i16 postnetLength(const LengthTerms& t) {
+  constexpr std::int64_t kNarrows = 10;
+  return common::to16(kNarrows * t.X);
+}
+
+// The text goes below the tall bars, whose height is a property of its own:
+// at tall bar height + text height + 1 below the top margin.
+bool postnetText(TextPen& pen, const State& s) {
+  pen.centred(s.barleftMargin, s.barsymbolEnd,
+              static_cast<std::int64_t>(s.barpostnetHeightTallBar) + pen.textHeight() + 1 + s.bartopMargin,
+              s.displayText);
+  return true;
 }
 
 void LinovarX::paintPOSTNET() {

@@ -6,6 +6,8 @@
 
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
+#include "barcode/linear/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
@@ -36,7 +38,26 @@ char16_t check3131(const std::u16string& text) {
   return static_cast<char16_t>(u'0' + (10 - (3 * odd + even) % 10) % 10);
 }
 
+// The length rules of the family count each digit as 2 wide and 3 narrow
+// elements and start and stop together as 7 narrow ones.
+constexpr std::int64_t kStartStopNarrows = 7;
+std::int64_t digitWidth(const LengthTerms& t) { return 2 * t.N + 3; }
+
 }  // namespace
+
+// Digits in pairs: an odd count (with the check digit) gets the leading zero
+// the encoder adds.
+i16 interleaved25Length(const LengthTerms& t) {
+  std::int64_t digits = t.n + t.c;
+  if (digits % 2 != 0) ++digits;
+  const double pairs = static_cast<double>(digits) / 2.0;
+  return common::round16(pairs * static_cast<double>(digitWidth(t) * t.X) +
+                         static_cast<double>(kStartStopNarrows * t.X));
+}
+
+i16 twoOfFiveLength(const LengthTerms& t) {
+  return common::to16(digitWidth(t) * (t.n + t.c) * t.X + kStartStopNarrows * t.X);
+}
 
 const PatternTable& int25Table() {
   static const PatternTable t = buildTable(kTwoOfFive, kDigitCount);

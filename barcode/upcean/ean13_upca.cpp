@@ -7,10 +7,44 @@
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
 #include "barcode/upcean/patterns.h"
+#include "barcode/upcean/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
 using namespace upcean;
+
+// Seven modules per character of `barcode` and the three guards; the check
+// digit the encoder may add is not counted.
+i16 ean13Length(const LengthTerms& t) { return common::to16((kDigitModules * t.n + kGuardModules) * t.X); }
+
+// The leading digit, which has no bars of its own, left of the symbol; six
+// digits under each half.
+bool ean13Text(TextPen& pen, const State& s) {
+  const std::u16string& t = s.displayText;
+  if (!s.barguardBars || t.size() < 13) return false;
+  const std::int64_t bottom = pen.bottomRow();
+  pen.at(static_cast<std::int64_t>(s.barleftMargin) - pen.charWidth() - 2, bottom, textPiece(t, 1, 1));
+  pen.centred(s.barleftGuardBar, s.barcenterGuardStart, bottom, textPiece(t, 2, 7));
+  pen.centred(s.barcenterGuardEnd, s.barrightGuardStart, bottom, textPiece(t, 8, 13));
+  return true;
+}
+
+// As EAN-13, with the check digit counted when the control adds it.
+i16 upcaLength(const LengthTerms& t) { return common::to16((kDigitModules * (t.n + t.c) + kGuardModules) * t.X); }
+
+// The number system digit left of the symbol, five digits under each half,
+// the check digit (and whatever follows it) right of the symbol.
+bool upcaText(TextPen& pen, const State& s) {
+  const std::u16string& t = s.displayText;
+  if (!s.barguardBars || t.size() < 12) return false;
+  const std::int64_t bottom = pen.bottomRow();
+  pen.at(static_cast<std::int64_t>(s.barleftMargin) - pen.charWidth(), bottom, textPiece(t, 1, 1));
+  pen.centred(s.barleftGuardBar, s.barcenterGuardStart, bottom, textPiece(t, 2, 6));
+  pen.centred(s.barcenterGuardEnd, s.barrightGuardStart, bottom, textPiece(t, 7, 11));
+  pen.at(common::add16(s.barsymbolEnd, 3), bottom, textPiece(t, 12, 13));
+  return true;
+}
 
 void LinovarX::paintEAN13() {
   appendCheckDigit(*this, 12);

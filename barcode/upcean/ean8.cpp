@@ -7,10 +7,25 @@
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
 #include "barcode/upcean/patterns.h"
+#include "barcode/upcean/rows.h"
+#include "common/int16.h"
 
 namespace barcode {
 
 using namespace upcean;
+
+// Seven modules per character of `barcode` and the three guards, as EAN-13.
+i16 ean8Length(const LengthTerms& t) { return common::to16((kDigitModules * t.n + kGuardModules) * t.X); }
+
+// Four digits under each half.
+bool ean8Text(TextPen& pen, const State& s) {
+  const std::u16string& t = s.displayText;
+  if (!s.barguardBars || t.size() < 8) return false;
+  const std::int64_t bottom = pen.bottomRow();
+  pen.centred(s.barleftGuardBar, s.barcenterGuardStart, bottom, textPiece(t, 1, 4));
+  pen.centred(s.barcenterGuardEnd, s.barrightGuardStart, bottom, textPiece(t, 5, 8));
+  return true;
+}
 
 void LinovarX::paintEAN8() {
   appendCheckDigit(*this, 7);

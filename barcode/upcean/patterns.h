@@ -50,6 +50,11 @@ inline constexpr int kAddOn2Modules = 4 /*start*/ + 7 + 2 /*delineator*/ + 7;
 inline constexpr int kAddOn5Modules = 4 /*start*/ + 5 * 7 + 4 * 2 /*delineators*/;
 static_assert(kEan13Modules == 95 && kEan8Modules == 67 && kUpceModules == 51);
 static_assert(kAddOn2Modules == 20 && kAddOn5Modules == 47);
+// Modules of one digit, and of the three guards of EAN-13, UPC-A and EAN-8
+// (normal, centre, normal), as the length rules count them.
+inline constexpr int kDigitModules = 7;
+inline constexpr int kGuardModules = 3 /*guard*/ + 5 /*centre*/ + 3 /*guard*/;
+static_assert(kEan13Modules == 12 * kDigitModules + kGuardModules);
 
 // Value of a digit character, 0 for anything else (a non-digit selects the
 // first parity entry, as a missing digit would).

@@ -10,6 +10,8 @@
 #include "barcode/core/linovarx.h"
 #include "barcode/core/tables.h"
 #include "barcode/upcean/patterns.h"
+#include "barcode/upcean/rows.h"
+#include "common/int16.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -73,6 +75,20 @@ void refuseUnrepresentable(const std::u16string& code, const Suppressed& r) {
 }
 
 }  // namespace
+
+// 3 guard + 6 x 7 data + 6 special guard modules, whatever the text.
+i16 upceLength(const LengthTerms& t) { return common::to16(kUpceModules * t.X); }
+
+// The first character of `barcode` (the number system as given, which the
+// symbol's data digits do not show) left of the symbol; the six data digits
+// between the guards.
+bool upceText(TextPen& pen, const State& s) {
+  if (!s.barguardBars) return false;
+  const std::int64_t bottom = pen.bottomRow();
+  pen.at(static_cast<std::int64_t>(s.barleftMargin) - pen.charWidth() - 2, bottom, textPiece(s.barcode, 1, 1));
+  pen.centred(s.barleftGuardBar, s.barrightGuardStart, bottom, s.displayText);
+  return true;
+}
 
 void LinovarX::paintUPCE() {
   appendCheckDigit(*this, 11);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
+#include "barcode/core/symbology.h"
 #include "barcode/upcean/upcean.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -73,8 +74,8 @@ void checkDigitAndLength(const LinovarX& control, std::vector<std::string>& out)
 
 void addOnLength(const LinovarX& control, std::vector<std::string>& out) {
   const State& s = control.state();
-  const bool eanUpc = s.barType == EAN13 || s.barType == UPCA || s.barType == EAN8 || s.barType == UPCE;
-  if (!eanUpc || (!s.barUPCEANSupplement2 && !s.barUPCEANSupplement5)) return;
+  const Symbology* row = symbology(s.barType);
+  if (!row || !row->addOn || (!s.barUPCEANSupplement2 && !s.barUPCEANSupplement5)) return;
   const std::size_t length = s.barUPCEANSupplement2 ? 2 : 5;
   // supplementText is empty when the main symbol drew nothing and the add-on
   // was never asked for.

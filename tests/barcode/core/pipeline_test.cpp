@@ -9,6 +9,35 @@ using barcode_test::ControlTest;
 using barcode_test::errorOf;
 using testsupport::Printed;
 
+// The enumerators of the type library and the encoder each value selects:
+// names are what stores and command lines hold, so a row out of place or
+// misnamed must fail here.
+TEST(SymbologyTable, EachValueHasItsNameAndEncoder) {
+  using L = barcode::LinovarX;
+  struct Row {
+    const char16_t* name;
+    barcode::Encoder encoder;
+  };
+  const Row rows[] = {
+      {u"BAR39", &L::paintBAR39},          {u"BAR39EXT", &L::paintBAR39Ext}, {u"INTERLEAVED25", &L::paintInterleaved25},
+      {u"CODE11", &L::paintCODE11},        {u"CODABAR", &L::paintCODABAR},   {u"MSI", &L::paintMSI},
+      {u"UPCA", &L::paintUPCA},            {u"IND25", &L::paintIND25},       {u"MAT25", &L::paintMAT25},
+      {u"CODE93", &L::paintBAR93},         {u"EAN13", &L::paintEAN13},       {u"EAN8", &L::paintEAN8},
+      {u"UPCE", &L::paintUPCE},            {u"CODE128", &L::paintCode128},   {u"CODE93EXT", &L::paintBAR93Ext},
+      {u"POSTNET", &L::paintPOSTNET},
+  };
+  barcode::i32 value = 0;
+  for (const Row& r : rows) {
+    EXPECT_EQ(barcode::barTypeName(value), r.name) << value;
+    EXPECT_TRUE(barcode::encoderFor(value) == r.encoder) << value;
+    ++value;
+  }
+  for (const barcode::i32 unknown : {16, -1, 1000}) {
+    EXPECT_TRUE(barcode::barTypeName(unknown).empty());
+    EXPECT_EQ(barcode::encoderFor(unknown), nullptr);
+  }
+}
+
 TEST_F(ControlTest, CalculateSizesPerBarType) {
   struct Case {
     barcode::i32 type;
