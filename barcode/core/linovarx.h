@@ -139,6 +139,11 @@ class LINOVARX_API LinovarX {
   void barsuplementTopMargin(i16 v);
   i16 barextraHeight() const { return s_.barextraHeight; }
   void barextraHeight(i16 v);
+  // The size properties: Xsize is the narrow element (module) width in pixels;
+  // Hsize the automatic bar height (barHeight 0) as a ratio of the symbol
+  // length; Isize the Code 39 inter-character gap in narrow widths; Nsize the
+  // wide-to-narrow ratio (a wide element is Xsize x Nsize); Lsize the symbol
+  // length in pixels the last paint computed (each paint rewrites it).
   i16 Xsize() const { return s_.Xsize; }
   void Xsize(i16 v);
   double Hsize() const { return s_.Hsize; }
@@ -238,11 +243,12 @@ class LINOVARX_API LinovarX {
   State s_;
 };
 
-// The encoder routine of each barType value 0..15, in enumeration order.
+// The encoder routine of a barType value, nullptr for a value outside the
+// enumeration (which paints no symbol).
 using Encoder = void (LinovarX::*)();
 LINOVARX_API Encoder encoderFor(i32 barType);
 
-// Enumerator names of tbarType, indexed by value.
+// The enumerator name of a barType value, empty outside the enumeration.
 LINOVARX_API std::u16string_view barTypeName(i32 barType);
 
 }  // namespace barcode
