@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
-#include "barcode/core/tables.h"
 #include "common/text.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
@@ -59,12 +58,35 @@ class Code39DecodeTest : public testing::Test {
   fs::path dir_;
 };
 
+// Full-ASCII Code 39, ISO/IEC 16388 (the full ASCII table): the Code 39
+// characters for each character code 0..127, written here so that a wrong
+// entry in the control's own table fails the test.
+constexpr const char* kFullAscii[128] = {
+    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G",  // NUL..BEL
+    "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",  // BS..SI
+    "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W",  // DLE..ETB
+    "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",  // CAN..US
+    " ",  "/A", "/B", "/C", "/D", "/E", "/F", "/G",  // space ! " # $ % & '
+    "/H", "/I", "/J", "/K", "/L", "-",  ".",  "/O",  // ( ) * + , - . /
+    "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",   //
+    "8",  "9",  "/Z", "%F", "%G", "%H", "%I", "%J",  // 8 9 : ; < = > ?
+    "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",   // @ A..G
+    "H",  "I",  "J",  "K",  "L",  "M",  "N",  "O",   //
+    "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",   //
+    "X",  "Y",  "Z",  "%K", "%L", "%M", "%N", "%O",  // X Y Z [ backslash ] ^ _
+    "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G",  // ` a..g
+    "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",  //
+    "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W",  //
+    "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",  // x y z { | } ~ DEL
+};
+
 // The Code 39 characters of a full-ASCII text, as a reader that does not
 // interpret the shift pairs returns them.
 std::string rawCode39(const std::string& text) {
-  std::u16string out;
-  for (char16_t c : common::toUtf16(text)) out += barcode::code39ExtTable().at(c);
-  return common::toUtf8(out);
+  std::string out;
+  for (const unsigned char c : text)
+    if (c < 128) out += kFullAscii[c];  // the encoder skips what is not ASCII
+  return out;
 }
 
 TEST_F(Code39DecodeTest, Code39ReadsBackWithItsCheckCharacter) {

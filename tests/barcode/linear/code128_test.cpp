@@ -3,17 +3,55 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "barcode/core/tables.h"
 #include "tests/barcode/linear/fixture.h"
 
 namespace {
 
 using namespace lineartest;
 
-constexpr const char* kStart[] = {"211412", "211214", "211232"};  // START A, B, C
+// Code 128 symbol character widths, ISO/IEC 15417 Table 1: bar, space, bar,
+// space, bar, space in modules, by symbol character value 0..102; written
+// here so that a wrong pattern in the control's own table fails the test.
+constexpr std::string_view kPatterns[] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312",  // 0..7
+    "132212", "221213", "221312", "231212", "112232", "122132", "122231", "113222",  // 8..15
+    "123122", "123221", "223211", "221132", "221231", "213212", "223112", "312131",  // 16..23
+    "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321",  // 24..31
+    "232121", "111323", "131123", "131321", "112313", "132113", "132311", "211313",  // 32..39
+    "231113", "231311", "112133", "112331", "132131", "113123", "113321", "133121",  // 40..47
+    "313121", "211331", "231131", "213113", "213311", "213131", "311123", "311321",  // 48..55
+    "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224",  // 56..63
+    "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",  // 64..71
+    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111",  // 72..79
+    "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",  // 80..87
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113",  // 88..95
+    "114311", "411113", "411311", "113141", "114131", "311141", "411131",            // 96..102
+};
+static_assert(std::size(kPatterns) == 103);
+
+// Every symbol character is 11 modules wide and its bars take an even number
+// of them (the parity rule of ISO/IEC 15417), which catches a mistyped row.
+constexpr bool wellFormed(std::string_view widths) {
+  int modules = 0, barModules = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    modules += widths[i] - '0';
+    if (i % 2 == 0) barModules += widths[i] - '0';
+  }
+  return widths.size() == 6 && modules == 11 && barModules % 2 == 0;
+}
+constexpr bool allWellFormed() {
+  for (std::string_view p : kPatterns)
+    if (!wellFormed(p)) return false;
+  return true;
+}
+static_assert(allWellFormed());
+
+constexpr const char* kStart[] = {"211412", "211214", "211232"};  // START A, B, C (values 103..105)
 constexpr const char* kStop = "2331112";
 
 // The runs of START, the given symbol values and STOP; the values come from
@@ -21,10 +59,7 @@ constexpr const char* kStop = "2331112";
 Runs code128Runs(int set, const std::vector<int>& values) {
   Expected e(1, 2);
   e.add("bwbwbw", kStart[set]);
-  for (int v : values) {
-    const std::u16string& widths = barcode::code128Table().at(v);
-    e.add("bwbwbw", std::string(widths.begin(), widths.end()));
-  }
+  for (int v : values) e.add("bwbwbw", std::string(kPatterns[v]));
   e.add("bwbwbwb", kStop);
   return e.runs();
 }
