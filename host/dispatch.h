@@ -1,47 +1,39 @@
 #pragma once
-// Lookups over a control's dispatch table (its members in slot order). Both
-// controls keep their own table of members; these templates find a member by
-// name and get or set a property through it.
+// Lookups over a control's member table (host/member.h): find a member by
+// name, get or set a property.
 
-#include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
+#include "host/member.h"
 
 namespace host {
 
-// An enumerator of an enumeration property, for setting it by name.
-struct Enumerator {
-  std::u16string_view name;
-  std::int32_t value;
-};
-
-template <class Member>
-const Member* findMember(std::span<const Member> members, std::string_view name) {
+template <class Control>
+const Member<Control>* findMember(std::span<const Member<Control>> members, std::string_view name) {
   for (const auto& m : members)
     if (m.name == name) return &m;
   return nullptr;
 }
 
 // The property `name`; raises 438 for an unknown name or a method.
-template <class Member>
-const Member& propertyMember(std::span<const Member> members, std::string_view name) {
-  const Member* m = findMember(members, name);
-  if (!m || m->kind != Member::Kind::Property) common::raise(common::kNotSupported);
+template <class Control>
+const Member<Control>& propertyMember(std::span<const Member<Control>> members, std::string_view name) {
+  const Member<Control>* m = findMember(members, name);
+  if (!m || !m->isProperty()) common::raise(common::kNotSupported);
   return *m;
 }
 
 // Sets a property by name; an enumeration property also takes the name of one
 // of its enumerators. Raises 438 for an unknown name, 13/6 for a value that
 // does not convert.
-template <class Member, class Control>
-void setProperty(std::span<const Member> members, Control& control, std::string_view name,
+template <class Control>
+void setProperty(std::span<const Member<Control>> members, Control& control, std::string_view name,
                  const common::Variant& value) {
-  const Member& m = propertyMember(members, name);
+  const Member<Control>& m = propertyMember(members, name);
   if (!m.enums.empty() && value.kind() == common::Variant::Kind::Text) {
     const std::u16string raw = value.toText();
     const auto text = common::trim(raw);
@@ -51,8 +43,8 @@ void setProperty(std::span<const Member> members, Control& control, std::string_
   m.set(control, value);
 }
 
-template <class Member, class Control>
-common::Variant getProperty(std::span<const Member> members, Control& control, std::string_view name) {
+template <class Control>
+common::Variant getProperty(std::span<const Member<Control>> members, const Control& control, std::string_view name) {
   return propertyMember(members, name).get(control);
 }
 

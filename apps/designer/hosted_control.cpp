@@ -37,7 +37,7 @@ std::vector<PropertyInfo> propertiesOf(const Members& members) {
   std::vector<PropertyInfo> out;
   for (const auto& m : members) {
     if (m.kind != std::decay_t<decltype(m)>::Kind::Property) continue;
-    PropertyInfo p{std::string(m.name), m.type, {}, isColourName(m.name) && m.type == K::I32};
+    PropertyInfo p{std::string(m.name), host::valueKind(m.type), {}, isColourName(m.name) && host::valueKind(m.type) == K::I32};
     for (const auto& e : m.enums) p.enums.emplace_back(std::u16string(e.name), e.value);
     out.push_back(std::move(p));
   }

@@ -1,8 +1,8 @@
-// Help texts. The property list comes from the control's dispatch table, so
-// it names every property and enumerator the control has.
+// Help texts. The property list comes from the control's member table, so
+// it names every property and enumerator the control has, with its type and
+// what it does.
 
 #include <string_view>
-#include <utility>
 
 #include "apps/linovarx/cli.h"
 #include "barcode/core/dispatch.h"
@@ -72,75 +72,17 @@ constexpr std::string_view kGalleryOptions =
     "and SVG, and an index.html that shows them with their settings and links the\n"
     "chart samples (chart-bar, chart-pie) that scripts/demo draws beside them.\n";
 
-// What each property does, in a few words; a property missing here is
-// listed with its type alone.
-constexpr std::pair<std::string_view, std::string_view> kMeanings[] = {
-    {"barBackColor", "colour of spaces and of the surface"},
-    {"barForeColor", "colour of bars"},
-    {"bartopMargin", "y of the top of the bars"},
-    {"barleftMargin", "x where the first bar starts"},
-    {"barcode", "the value to encode"},
-    {"barHeight", "bar height; 0: automatic, Hsize x the symbol length"},
-    {"barType", "the symbology"},
-    {"barpostnetHeightTallBar", "POSTNET tall bar height"},
-    {"barpostnetHeightShortBar", "POSTNET short bar height"},
-    {"barsuplementTopMargin", "offset of the add-on text (recomputed by every add-on)"},
-    {"barextraHeight", "how much longer guard bars are"},
-    {"Xsize", "narrow element (module) width in pixels"},
-    {"Hsize", "automatic bar height as a ratio of the symbol length"},
-    {"Isize", "Code 39 gap between characters, in narrow widths"},
-    {"Nsize", "wide-to-narrow ratio"},
-    {"Lsize", "symbol length (recomputed by every paint)"},
-    {"barsupSeparation", "gap before the EAN/UPC add-on (drawn at least 7 modules wide)"},
-    {"barsupHeight", "add-on text offset factor: 1 above the add-on, 0 below"},
-    {"barCode128Set", "Code 128 start set"},
-    {"barUPCEANSupplement2", "draw the 2-digit add-on (True/False)"},
-    {"barUPCEANSupplement5", "draw the 5-digit add-on (True/False)"},
-    {"barCODABARStopChar", "Codabar stop character"},
-    {"barCODABARStartChar", "Codabar start character"},
-    {"barUPCESytem", "UPC-E number system"},
-    {"barsupplement", "add-on digits; empty: taken from the number"},
-    {"bartextOnTop", "print the text above the bars"},
-    {"bardrawText", "print the human-readable text"},
-    {"barFontColor", "colour of the text"},
-    {"barFont", "font of the text: FAMILY[:SIZE][:bold][:italic]..."},
-    {"barcheckCharacter", "add the optional check character (Code 128/93 always draw theirs)"},
-    {"standAlone", "setters only store (no refresh, no notification)"},
-    {"barguardBars", "EAN/UPC: split text between the guards"},
-};
-
-std::string_view meaning(std::string_view name) {
-  for (const auto& [n, m] : kMeanings)
-    if (n == name) return m;
-  return {};
-}
-
-std::string typeName(const barcode::Member& m) {
-  if (!m.enums.empty()) return "enum";
-  switch (m.type) {
-    case common::Variant::Kind::I16: return "i16";
-    case common::Variant::Kind::I32:
-      return m.name.find("Color") != std::string_view::npos ? "colour" : "i32";
-    case common::Variant::Kind::F64: return "f64";
-    case common::Variant::Kind::Bool: return "bool";
-    case common::Variant::Kind::Text: return "text";
-    case common::Variant::Kind::Font: return "font";
-    case common::Variant::Kind::Empty: break;
-  }
-  return "";
-}
-
 std::string propertyList() {
   std::string s =
       "Properties (--set NAME=VALUE; colours are #RRGGBB or 0x00BBGGRR numbers, e.g.\n"
       "#FF0000, 0xFF or &HFF for red; booleans True/False or a number):\n";
   for (const auto& m : barcode::members()) {
-    if (m.kind != barcode::Member::Kind::Property) continue;
+    if (!m.isProperty()) continue;
     std::string line = "  " + std::string(m.name);
     line.resize(std::max<std::size_t>(line.size() + 1, 29), ' ');
-    line += typeName(m);
+    line += host::typeName(m.type);
     line.resize(std::max<std::size_t>(line.size() + 1, 37), ' ');
-    line += meaning(m.name);
+    line += m.summary;
     s += line + "\n";
     if (!m.enums.empty()) {
       std::string names = "      ";

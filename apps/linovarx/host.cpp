@@ -144,10 +144,10 @@ std::string colourValue(const std::string& name, const std::string& value) {
 
 void Host::apply(const Action& a) {
   const barcode::Member* m = barcode::findMember(a.name);
-  if (!m || m->kind != barcode::Member::Kind::Property) throw UsageError("unknown property \"" + a.name + "\"");
-  const bool colour = a.name.size() > 5 && a.name.compare(a.name.size() - 5, 5, "Color") == 0;
+  if (!m || !m->isProperty()) throw UsageError("unknown property \"" + a.name + "\"");
+  const bool colour = m->type == host::PropertyType::Colour;
   try {
-    if (m->type == Variant::Kind::Font)
+    if (m->type == host::PropertyType::Font)
       barcode::setProperty(control(), a.name, Variant(parseFont(a.value)));
     else
       barcode::setProperty(control(), a.name,

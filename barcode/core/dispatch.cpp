@@ -24,76 +24,104 @@ const PatternTable& tableArg(const Variant& v) {
   return *t;
 }
 
+using T = host::PropertyType;
+
 #define LVX_METHOD0(fn) \
-  { #fn, Member::Kind::Method, K::Empty, {}, nullptr, nullptr, [](LinovarX& c, std::vector<Variant>&) { c.fn(); return Variant(); }, 0 }
+  Member { .name = #fn, .kind = Member::Kind::Method, .call = [](LinovarX& c, std::vector<Variant>&) { c.fn(); return Variant(); } }
 
-#define LVX_PROP(prop, type, conv)                                                          \
-  {                                                                                          \
-    #prop, Member::Kind::Property, type, {}, [](LinovarX& c) { return Variant(c.prop()); }, \
-        [](LinovarX& c, const Variant& v) { c.prop(v.conv()); }, nullptr, 0                  \
+// A property row: its getter and setter by the interface name, then the rest
+// of the row (what the store keeps, the summary) as designated initializers.
+#define LVX_PROP(prop, ty, ...)                                                                       \
+  Member {                                                                                              \
+    .name = #prop, .kind = Member::Kind::Property, .type = ty,                                          \
+    .get = [](const LinovarX& c) { return Variant(c.prop()); },                                         \
+    .set = [](LinovarX& c, const Variant& v) { c.prop(host::as<ty>(v)); }, __VA_ARGS__                \
   }
 
-#define LVX_ENUM_PROP(prop, enums)                                                              \
-  {                                                                                              \
-    #prop, Member::Kind::Property, K::I32, enums, [](LinovarX& c) { return Variant(c.prop()); }, \
-        [](LinovarX& c, const Variant& v) { c.prop(v.toI32()); }, nullptr, 0                     \
+#define LVX_ENUM_PROP(prop, enumerators, ...)                                                           \
+  Member {                                                                                              \
+    .name = #prop, .kind = Member::Kind::Property, .type = T::Enum, .enums = enumerators,              \
+    .get = [](const LinovarX& c) { return Variant(c.prop()); },                                         \
+    .set = [](LinovarX& c, const Variant& v) { c.prop(host::as<T::Enum>(v)); }, __VA_ARGS__             \
   }
 
+// The members in slot order. A stored property names its key (two differ
+// from the property names: "barCode" and "barbackColor") and its place in
+// the store; its default on reading is the value it has when reading starts,
+// except where a fixed one is given; barcode and barHeight are read straight
+// into their fields, the others through their setters.
 const Member kMembers[] = {
-    {"addBar", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+    {.name = "addBar",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.addBar(a[0].toI16(), a[1].toBool(), a[2].toI16());
        return Variant();
      },
-     3},
-    {"setSize", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+     .arity = 3},
+    {.name = "setSize",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.setSize(a[0].toF64(), a[1].toF64());
        return Variant();
      },
-     2},
-    {"saveToBMP", Member::Kind::Method, K::I16, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.saveToBMP(a[0].toText())); }, 1},
-    {"paintPostNetChar", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+     .arity = 2},
+    {.name = "saveToBMP",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.saveToBMP(a[0].toText())); },
+     .arity = 1,
+     .result = K::I16},
+    {.name = "paintPostNetChar",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.paintPostNetChar(a[0].toText(), a[1].toI16());
        return Variant();
      },
-     2},
+     .arity = 2},
     LVX_METHOD0(paintPOSTNET),
-    {"findChar", Member::Kind::Method, K::I16, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.findChar(tableArg(a[0]), a[1].toI16(), a[2].toText())); },
-     3},
+    {.name = "findChar",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
+       return Variant(c.findChar(tableArg(a[0]), a[1].toI16(), a[2].toText()));
+     },
+     .arity = 3,
+     .result = K::I16},
     LVX_METHOD0(paintInterleaved25),
     LVX_METHOD0(paintIND25),
-    {"UPCEANCheck", Member::Kind::Method, K::Text, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.UPCEANCheck(a[0].toText())); }, 1},
+    {.name = "UPCEANCheck",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.UPCEANCheck(a[0].toText())); },
+     .arity = 1,
+     .result = K::Text},
     LVX_METHOD0(paintUPCA),
     LVX_METHOD0(paintEAN13),
-    {"findInArray", Member::Kind::Method, K::I16, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+    {.name = "findInArray",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        return Variant(c.findInArray(tableArg(a[0]), a[1].toI16(), a[2].toText()));
      },
-     3},
+     .arity = 3,
+     .result = K::I16},
     LVX_METHOD0(paintCode128),
     LVX_METHOD0(paintEAN8),
     LVX_METHOD0(paintUPCE),
-    {"paintSup2", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+    {.name = "paintSup2",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        std::u16string chars = a[0].toText();
        c.paintSup2(chars);
        a[0] = Variant(chars);  // by reference: the caller sees the replaced text
        return Variant();
      },
-     1},
-    {"paintSup5", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+     .arity = 1},
+    {.name = "paintSup5",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        std::u16string chars = a[0].toText();
        c.paintSup5(chars);
        a[0] = Variant(chars);
        return Variant();
      },
-     1},
+     .arity = 1},
     LVX_METHOD0(paintMAT25),
     LVX_METHOD0(paintBAR39),
     LVX_METHOD0(paintCODE11),
@@ -102,63 +130,89 @@ const Member kMembers[] = {
     LVX_METHOD0(paintBAR39Ext),
     LVX_METHOD0(paintBAR93),
     LVX_METHOD0(paintBAR93Ext),
-    {"paintChar", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+    {.name = "paintChar",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.paintChar(a[0].toText(), a[1].toText());
        return Variant();
      },
-     2},
-    {"paintChar2", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+     .arity = 2},
+    {.name = "paintChar2",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.paintChar2(a[0].toText(), a[1].toText(), a[2].toI16());
        return Variant();
      },
-     3},
-    {"myMid", Member::Kind::Method, K::Text, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) { return Variant(c.myMid(a[0].toText(), a[1].toI16(), a[2].toI16())); },
-     3},
-    {"paintGuardChar", Member::Kind::Method, K::Empty, {}, nullptr, nullptr,
-     [](LinovarX& c, std::vector<Variant>& a) {
+     .arity = 3},
+    {.name = "myMid",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
+       return Variant(c.myMid(a[0].toText(), a[1].toI16(), a[2].toI16()));
+     },
+     .arity = 3,
+     .result = K::Text},
+    {.name = "paintGuardChar",
+     .kind = Member::Kind::Method,
+     .call = [](LinovarX& c, std::vector<Variant>& a) {
        c.paintGuardChar(a[0].toText(), a[1].toText(), a[2].toI16());
        return Variant();
      },
-     3},
+     .arity = 3},
     LVX_METHOD0(calculateSizes),
     LVX_METHOD0(paintBarcode),
 
-    LVX_PROP(barBackColor, K::I32, toI32),
-    LVX_PROP(barForeColor, K::I32, toI32),
-    LVX_PROP(bartopMargin, K::I16, toI16),
-    LVX_PROP(barleftMargin, K::I16, toI16),
-    {"barcode", Member::Kind::Property, K::Text, {}, [](LinovarX& c) { return Variant(c.barcode()); },
-     [](LinovarX& c, const Variant& v) { c.barcode(v.toText()); }, nullptr, 0, "value to encode", true},
-    LVX_PROP(barHeight, K::I16, toI16),
-    LVX_ENUM_PROP(barType, kBarTypes),
-    LVX_PROP(barpostnetHeightTallBar, K::I16, toI16),
-    LVX_PROP(barpostnetHeightShortBar, K::I16, toI16),
-    LVX_PROP(barsuplementTopMargin, K::I16, toI16),
-    LVX_PROP(barextraHeight, K::I16, toI16),
-    LVX_PROP(Xsize, K::I16, toI16),
-    LVX_PROP(Hsize, K::F64, toF64),
-    LVX_PROP(Isize, K::I16, toI16),
-    LVX_PROP(Nsize, K::I16, toI16),
-    LVX_PROP(Lsize, K::I16, toI16),
-    LVX_PROP(barsupSeparation, K::I16, toI16),
-    LVX_PROP(barsupHeight, K::I16, toI16),
-    LVX_ENUM_PROP(barCode128Set, kCode128Types),
-    LVX_PROP(barUPCEANSupplement2, K::Text, toText),
-    LVX_PROP(barUPCEANSupplement5, K::Text, toText),
-    LVX_PROP(barCODABARStopChar, K::Text, toText),
-    LVX_PROP(barCODABARStartChar, K::Text, toText),
-    LVX_ENUM_PROP(barUPCESytem, kUPCESystems),
-    LVX_PROP(barsupplement, K::Text, toText),
-    LVX_PROP(bartextOnTop, K::Bool, toBool),
-    LVX_PROP(bardrawText, K::Bool, toBool),
-    LVX_PROP(barFontColor, K::I32, toI32),
-    LVX_PROP(barFont, K::Font, toFont),
-    LVX_PROP(barcheckCharacter, K::Bool, toBool),
-    LVX_PROP(standAlone, K::Bool, toBool),
-    LVX_PROP(barguardBars, K::Bool, toBool),
+    LVX_PROP(barBackColor, T::Colour, .stored = {"barbackColor", 5},
+             .summary = "colour of spaces and of the surface"),
+    LVX_PROP(barForeColor, T::Colour, .stored = {"barForeColor", 6}, .summary = "colour of bars"),
+    LVX_PROP(bartopMargin, T::I16, .stored = {"bartopMargin", 4, [] { return Variant(i16{10}); }},
+             .summary = "y of the top of the bars"),
+    LVX_PROP(barleftMargin, T::I16, .stored = {"barleftMargin", 3, [] { return Variant(i16{10}); }},
+             .summary = "x where the first bar starts"),
+    LVX_PROP(barcode, T::Text,
+             .stored = {"barCode", 1, [] { return Variant(u"012345678912"); },
+                        [](LinovarX& c, const Variant& v) { c.state().barcode = v.toText(); }},
+             .summary = "the value to encode", .bound = true, .description = "value to encode"),
+    LVX_PROP(barHeight, T::I16,
+             .stored = {"barHeight", 2, [] { return Variant(i16{0}); },
+                        [](LinovarX& c, const Variant& v) { c.state().barHeight = v.toI16(); }},
+             .summary = "bar height; 0: automatic, Hsize x the symbol length"),
+    LVX_ENUM_PROP(barType, kBarTypes, .stored = {"barType", 24}, .summary = "the symbology"),
+    LVX_PROP(barpostnetHeightTallBar, T::I16, .stored = {"barpostnetHeightTallBar", 29},
+             .summary = "POSTNET tall bar height"),
+    LVX_PROP(barpostnetHeightShortBar, T::I16, .stored = {"barpostnetHeightShortBar", 28},
+             .summary = "POSTNET short bar height"),
+    LVX_PROP(barsuplementTopMargin, T::I16, .stored = {"barsuplementTopMargin", 16},
+             .summary = "offset of the add-on text (recomputed by every add-on)"),
+    LVX_PROP(barextraHeight, T::I16, .stored = {"barextraHeight", 17}, .summary = "how much longer guard bars are"),
+    LVX_PROP(Xsize, T::I16, .stored = {"Xsize", 18}, .summary = "narrow element (module) width in pixels"),
+    LVX_PROP(Hsize, T::F64, .stored = {"Hsize", 19},
+             .summary = "automatic bar height as a ratio of the symbol length"),
+    LVX_PROP(Isize, T::I16, .stored = {"Isize", 20}, .summary = "Code 39 gap between characters, in narrow widths"),
+    LVX_PROP(Nsize, T::I16, .stored = {"Nsize", 21}, .summary = "wide-to-narrow ratio"),
+    LVX_PROP(Lsize, T::I16, .summary = "symbol length (recomputed by every paint)"),
+    LVX_PROP(barsupSeparation, T::I16, .stored = {"barsupSeparation", 22},
+             .summary = "gap before the EAN/UPC add-on (drawn at least 7 modules wide)"),
+    LVX_PROP(barsupHeight, T::I16, .stored = {"barsupHeight", 13},
+             .summary = "add-on text offset factor: 1 above the add-on, 0 below"),
+    LVX_ENUM_PROP(barCode128Set, kCode128Types, .stored = {"barCode128Set", 14}, .summary = "Code 128 start set"),
+    LVX_PROP(barUPCEANSupplement2, T::Flag, .stored = {"barUPCEANSupplement2", 25},
+             .summary = "draw the 2-digit add-on (True/False)"),
+    LVX_PROP(barUPCEANSupplement5, T::Flag, .stored = {"barUPCEANSupplement5", 26},
+             .summary = "draw the 5-digit add-on (True/False)"),
+    LVX_PROP(barCODABARStopChar, T::Text, .stored = {"barCODABARStopChar", 10}, .summary = "Codabar stop character"),
+    LVX_PROP(barCODABARStartChar, T::Text, .stored = {"barCODABARStartChar", 11},
+             .summary = "Codabar start character"),
+    LVX_ENUM_PROP(barUPCESytem, kUPCESystems, .stored = {"barUPCESytem", 27}, .summary = "UPC-E number system"),
+    LVX_PROP(barsupplement, T::Text, .summary = "add-on digits; empty: taken from the number"),
+    LVX_PROP(bartextOnTop, T::Bool, .stored = {"bartextOnTop", 23}, .summary = "print the text above the bars"),
+    LVX_PROP(bardrawText, T::Bool, .stored = {"bardrawText", 15}, .summary = "print the human-readable text"),
+    LVX_PROP(barFontColor, T::Colour, .stored = {"barFontColor", 7}, .summary = "colour of the text"),
+    LVX_PROP(barFont, T::Font, .stored = {"barFont", 8},
+             .summary = "font of the text: FAMILY[:SIZE][:bold][:italic]..."),
+    LVX_PROP(barcheckCharacter, T::Bool, .stored = {"barcheckCharacter", 12},
+             .summary = "add the optional check character (Code 128/93 always draw theirs)"),
+    LVX_PROP(standAlone, T::Bool, .summary = "setters only store (no refresh, no notification)"),
+    LVX_PROP(barguardBars, T::Bool, .stored = {"barguardBars", 9}, .summary = "EAN/UPC: split text between the guards"),
 };
 
 #undef LVX_METHOD0
@@ -168,6 +222,12 @@ const Member kMembers[] = {
 }  // namespace
 
 std::span<const Member> members() { return kMembers; }
+std::span<const Member* const> storedMembers() {
+  // The twenty-nine stored keys in store order; barsupplement, standAlone and
+  // Lsize are not kept. The rows' store orders are checked on first use.
+  static const auto stored = host::inStoreOrder<29>(members());
+  return stored;
+}
 
 const Member* findMember(std::string_view name) { return host::findMember(members(), name); }
 
@@ -175,7 +235,7 @@ void setProperty(LinovarX& control, std::string_view name, const Variant& value)
   host::setProperty(members(), control, name, value);
 }
 
-Variant getProperty(LinovarX& control, std::string_view name) { return host::getProperty(members(), control, name); }
+Variant getProperty(const LinovarX& control, std::string_view name) { return host::getProperty(members(), control, name); }
 
 std::vector<WorkingField> workingFields(const LinovarX& control) {
   const State& s = control.state();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string_view>
+
 #include "chart/dispatch.h"
 #include "recording_surface.h"
 
@@ -138,6 +141,17 @@ TEST(ChartDispatch, MembersInSlotOrderAndConversions) {
   EXPECT_EQ(chart::findMember("Columns")->description, "Get / Set the Number of Bars to Display in the Graph");
 
   RecordedChart t;
+  // Types as hosts take them; each getter returns its type's kind.
+  using T = host::PropertyType;
+  const std::map<std::string_view, T> types = {{"Columns", T::I16}, {"ChartType", T::Enum},
+                                               {"CurrentColumn", T::I16}, {"ShowLegend", T::Bool},
+                                               {"Value", T::I32}, {"BarColour", T::Colour},
+                                               {"LegendLabel", T::Text}};
+  for (const auto& m : chart::members()) {
+    if (!m.isProperty()) continue;
+    EXPECT_EQ(m.type, types.at(m.name)) << m.name;
+    EXPECT_EQ(m.get(t.control).kind(), host::valueKind(m.type)) << m.name;
+  }
   chart::setProperty(t.control, "ChartType", common::Variant(u"Pie_Chart"));
   EXPECT_EQ(t.control.ChartType(), chart::Pie_Chart);
   chart::setProperty(t.control, "Columns", common::Variant(u"300"));

@@ -1,4 +1,6 @@
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "barcode/core/dispatch.h"
@@ -52,6 +54,29 @@ TEST(DispatchTest, BarcodeIsTheBoundPropertyWithItsHelpText) {
     const bool isBarcode = m.name == "barcode";
     EXPECT_EQ(m.bound, isBarcode) << m.name;
     EXPECT_EQ(m.description, isBarcode ? "value to encode" : "") << m.name;
+  }
+}
+
+// Hosts take a property's type from its row: a colour picker and #RRGGBB for
+// colours, names for enumerations, a bool in Python for the two add-on
+// switches the interface carries as text. Each getter returns the kind its
+// row's type promises.
+TEST_F(ControlTest, PropertyTypesAreInTheRows) {
+  using T = host::PropertyType;
+  const std::map<std::string_view, T> typed = {
+      {"barBackColor", T::Colour}, {"barForeColor", T::Colour},        {"barFontColor", T::Colour},
+      {"barFont", T::Font},        {"Hsize", T::F64},                  {"barType", T::Enum},
+      {"barCode128Set", T::Enum},  {"barUPCESytem", T::Enum},          {"barUPCEANSupplement2", T::Flag},
+      {"barUPCEANSupplement5", T::Flag}};
+  for (const Member& m : barcode::members()) {
+    if (!m.isProperty()) continue;
+    const auto it = typed.find(m.name);
+    if (it != typed.end())
+      EXPECT_EQ(m.type, it->second) << m.name;
+    else
+      EXPECT_TRUE(m.type == T::I16 || m.type == T::Bool || m.type == T::Text) << m.name;
+    EXPECT_EQ(m.type == T::Enum, !m.enums.empty()) << m.name;
+    EXPECT_EQ(m.get(control).kind(), host::valueKind(m.type)) << m.name;
   }
 }
 
