@@ -5,8 +5,8 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,10 +16,8 @@
 
 namespace linovarx_cli {
 
-// A bad command line: the message, then the command's usage, status 2.
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// The program's name, at the start of its messages.
+inline constexpr std::string_view kProgram = "linovarx";
 
 // One property setting, applied in command-line order.
 struct Action {

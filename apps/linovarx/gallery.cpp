@@ -209,8 +209,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out << helpText("gallery");
     return 0;
   } catch (const UsageError& e) {
-    err << "linovarx: " << e.what() << "\n" << usageText("gallery");
-    return 2;
+    return cli::reportUsage(err, kProgram, e.what(), usageText("gallery"));
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -270,8 +269,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     common::writeFileAtomically(base + "index.html", page, common::Durability::NoFlush);
   } catch (const common::RuntimeError& e) {
-    err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
-    return 1;
+    return cli::reportError(err, kProgram, e);
   }
   out << "linovarx: " << all.size() << " entries (" << all.size() * 3 << " files) and index.html in " << dir << "\n";
   if (failed) {

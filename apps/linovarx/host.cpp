@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <new>
-#include <nlohmann/json.hpp>
 
 #include "apps/linovarx/cli.h"
 #include "barcode/core/dispatch.h"
@@ -25,15 +24,11 @@ using common::Variant;
 const std::string kControlClass = "LinovarX";
 
 std::pair<int, int> parseSize(const std::string& s) {
-  const auto x = s.find_first_of("xX");
-  int w = 0, h = 0;
-  if (x == std::string::npos) throw UsageError("--size takes WxH, got \"" + s + "\"");
-  const auto r1 = std::from_chars(s.data(), s.data() + x, w);
-  const auto r2 = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
-  if (r1.ec != std::errc() || r1.ptr != s.data() + x || r2.ec != std::errc() || r2.ptr != s.data() + s.size() ||
-      w < 1 || h < 1 || w > 32767 || h > 32767)
+  if (s.find_first_of("xX") == std::string::npos) throw UsageError("--size takes WxH, got \"" + s + "\"");
+  const auto wh = cli::parseWxH(s);
+  if (!wh || wh->first < 1 || wh->second < 1 || wh->first > 32767 || wh->second > 32767)
     throw UsageError("--size takes WxH with sides of 1 to 32767 pixels, got \"" + s + "\"");
-  return {w, h};
+  return {static_cast<int>(wh->first), static_cast<int>(wh->second)};
 }
 
 common::FontRef parseFont(const std::string& text) {
@@ -42,24 +37,6 @@ common::FontRef parseFont(const std::string& text) {
   } catch (const common::RuntimeError& e) {
     throw UsageError("barFont: " + e.description());
   }
-}
-
-nlohmann::ordered_json toJson(const Variant& v) {
-  switch (v.kind()) {
-    case Variant::Kind::Empty: return nullptr;
-    case Variant::Kind::I16: return v.toI16();
-    case Variant::Kind::I32: return v.toI32();
-    case Variant::Kind::F64: return v.toF64();
-    case Variant::Kind::Bool: return v.toBool();
-    case Variant::Kind::Text: return common::toUtf8(v.toText());
-    case Variant::Kind::Font: {
-      const auto f = v.toFont();
-      return {{"name", f->name}, {"size", f->size}, {"bold", f->bold}, {"italic", f->italic},
-              {"underline", f->underline}, {"strikethrough", f->strikethrough}, {"weight", f->weight},
-              {"charset", f->charset}};
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -123,22 +100,22 @@ void Host::save(const std::string& path) {
 // 0x00BBGGRR, the property's value in hex. Returned as the decimal value;
 // anything else is returned as it is.
 std::string colourValue(const std::string& name, const std::string& value) {
-  auto hex = [&](std::string_view digits) {
+  auto bad = [&] {
+    return UsageError("bad colour \"" + value + "\" for " + name + " (use #RRGGBB, 0x00BBGGRR or a number)");
+  };
+  if (!value.empty() && value[0] == '#') {
+    const auto colour = cli::webColour(value);
+    if (!colour) throw bad();
+    return std::to_string(*colour);
+  }
+  if (value.size() > 1 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+    const std::string_view digits = std::string_view(value).substr(2);
     std::uint32_t v = 0;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
     if (digits.empty() || digits.size() > 8 || r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-      throw UsageError("bad colour \"" + value + "\" for " + name + " (use #RRGGBB, 0x00BBGGRR or a number)");
-    return v;
-  };
-  if (!value.empty() && value[0] == '#') {
-    if (value.size() != 7)
-      throw UsageError("bad colour \"" + value + "\" for " + name + " (use #RRGGBB, 0x00BBGGRR or a number)");
-    const std::uint32_t rgb = hex(std::string_view(value).substr(1));
-    const std::uint32_t bgr = (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-    return std::to_string(bgr);
+      throw bad();
+    return std::to_string(static_cast<std::int32_t>(v));
   }
-  if (value.size() > 1 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X'))
-    return std::to_string(static_cast<std::int32_t>(hex(std::string_view(value).substr(2))));
   return value;
 }
 
@@ -201,11 +178,15 @@ void Host::writeNext(const std::string& path, Format format, std::optional<std::
 }
 
 std::string stateText(barcode::LinovarX& control) {
-  nlohmann::ordered_json j;
+  // The same JSON as a property store holds, keyed by property and field
+  // names (Lsize, both a property and a working field, once).
+  host::JsonStore state;
   for (const auto& m : barcode::members())
-    if (m.kind == barcode::Member::Kind::Property) j[std::string(m.name)] = toJson(m.get(control));
-  for (const auto& f : barcode::workingFields(control)) j[std::string(f.name)] = toJson(f.value);
-  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (m.isProperty()) state.write(m.name, m.get(control));
+  for (const auto& f : barcode::workingFields(control)) state.write(f.name, f.value);
+  std::string text = state.dump();
+  text.pop_back();  // the dump's closing line end
+  return text;
 }
 
 }  // namespace linovarx_cli

@@ -80,8 +80,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     out << helpText("render");
     return 0;
   } catch (const UsageError& e) {
-    err << "linovarx: " << e.what() << "\n" << usageText("render");
-    return 2;
+    return cli::reportUsage(err, kProgram, e.what(), usageText("render"));
   }
   const bool toFile = !o.output.empty() && o.output != "-";
   bool wroteFile = false;
@@ -94,8 +93,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
         host.apply(a);
       }
     } catch (const UsageError& e) {
-      err << "linovarx: " << e.what() << "\n" << usageText("render");
-      return 2;
+      return cli::reportUsage(err, kProgram, e.what(), usageText("render"));
     }
     // Every paint error and every warning is known before anything is
     // written, so a failure leaves no file.
@@ -126,12 +124,10 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     if (o.state) out << stateText(host.control()) << "\n";
     return 0;
   } catch (const common::RuntimeError& e) {
-    err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
-    return 1;
+    return cli::reportError(err, kProgram, e);
   } catch (const std::bad_alloc&) {
     if (wroteFile) discard(o.output);
-    err << "linovarx: error 7: Out of memory\n";
-    return 1;
+    return cli::reportOutOfMemory(err, "linovarx");
   }
 }
 
@@ -141,8 +137,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "linovarx: no command\n" << usageText({});
-    return 2;
+    return cli::reportUsage(err, kProgram, "no command", usageText({}));
   }
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
@@ -156,8 +151,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (command == "render") return renderCommand(args, in, out, err);
   if (command == "batch") return batchCommand(args, out, err);
   if (command == "gallery") return galleryCommand(args, out, err);
-  err << "linovarx: unknown command \"" << command << "\"\n" << usageText({});
-  return 2;
+  return cli::reportUsage(err, kProgram, "unknown command \"" + command + "\"", usageText({}));
 }
 
 }  // namespace linovarx_cli

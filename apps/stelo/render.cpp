@@ -1,7 +1,6 @@
 #include "apps/stelo/render.h"
 
 #include <cairo.h>
-#include <getopt.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "apps/common/options.h"
 #include "chart/stelo.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -57,9 +57,10 @@ constexpr const char* kHelp =
 // Sides of the control in twips that --size accepts: 10,000 pixels.
 constexpr long long kMaxSideTwips = 150000;
 
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using cli::UsageError;
+
+// The program's name, at the start of its messages.
+constexpr std::string_view kProgram = "stelo";
 
 enum class Format { BMP, PNG, SVG, PDF };
 
@@ -79,7 +80,6 @@ struct Options {
   std::optional<std::string> load, save;
   std::string output;
   Format format = Format::PNG;
-  bool help = false;
 };
 
 bool endsWithIgnoreCase(const std::string& s, std::string_view suffix) {
@@ -100,13 +100,11 @@ std::pair<int, int> parseSize(const std::string& s) {
   const bool pixels = text.size() > 2 && endsWithIgnoreCase(s, "px");
   if (pixels) text.remove_suffix(2);
   const long long scale = pixels ? static_cast<long long>(host::kTwipsPerPixel) : 1;
-  const auto x = text.find_first_of("xX");
-  long long w = 0, h = 0;
-  if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h) || w < 1 ||
-      h < 1 || w > kMaxSideTwips / scale || h > kMaxSideTwips / scale)
+  const auto wh = cli::parseWxH(text);
+  if (!wh || wh->first < 1 || wh->second < 1 || wh->first > kMaxSideTwips / scale || wh->second > kMaxSideTwips / scale)
     throw UsageError("--size takes WxH in twips (each side 1 to 150000) or WxHpx in pixels (1 to 10000), got \"" +
                      s + "\"");
-  return {static_cast<int>(w * scale), static_cast<int>(h * scale)};
+  return {static_cast<int>(wh->first * scale), static_cast<int>(wh->second * scale)};
 }
 
 chart::i32 parseType(const std::string& s) {
@@ -140,22 +138,9 @@ chart::i32 parseColour(const std::string& raw, const std::string& where) {
     return UsageError(where + "colour \"" + raw + "\" is neither #RRGGBB nor a 0x00BBGGRR number");
   };
   if (s[0] == u'#') {
-    if (s.size() != 7) throw bad();
-    unsigned v = 0;
-    for (std::size_t i = 1; i < 7; ++i) {
-      const char16_t c = s[i];
-      int d;
-      if (c >= u'0' && c <= u'9')
-        d = c - u'0';
-      else if (c >= u'a' && c <= u'f')
-        d = c - u'a' + 10;
-      else if (c >= u'A' && c <= u'F')
-        d = c - u'A' + 10;
-      else
-        throw bad();
-      v = v * 16 + static_cast<unsigned>(d);
-    }
-    return static_cast<chart::i32>(host::rgb(v >> 16, (v >> 8) & 0xFF, v & 0xFF));
+    const auto colour = cli::webColour(common::toUtf8(s));
+    if (!colour) throw bad();
+    return *colour;
   }
   double d;
   try {
@@ -287,67 +272,39 @@ ColumnData parseColumn(const std::string& arg) {
   return c;
 }
 
-// The render command's options, parsed with getopt_long in the order given
-// (a later --column for the same column wins). `args` starts with "render".
+// The render command's options, parsed in the order given (a later --column
+// for the same column wins). `args` starts with "render".
 Options parse(const std::vector<std::string>& args) {
   enum : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave };
-  static const option kOptions[] = {
-      {"type", required_argument, nullptr, kType},         {"data", required_argument, nullptr, kData},
-      {"column", required_argument, nullptr, kColumn},     {"no-legend", no_argument, nullptr, kNoLegend},
-      {"size", required_argument, nullptr, kSize},         {"load", required_argument, nullptr, kLoad},
-      {"save", required_argument, nullptr, kSave},         {"output", required_argument, nullptr, 'o'},
-      {"help", no_argument, nullptr, 'h'},                 {nullptr, 0, nullptr, 0},
-  };
-  std::vector<std::string> copies(args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(copies.size());
-
   Options o;
-  optind = 0;  // a fresh scan (glibc), however often run() is called
-  opterr = 0;  // the messages are ours
-  int c;
-  int index = -1;
-  // '+': stop at the first operand (there are none); ':': report a missing
-  // value as ':'.
-  while ((c = getopt_long(argc, argv.data(), "+:o:h", kOptions, &index)) != -1) {
-    const std::string name = index >= 0 ? std::string("--") + kOptions[index].name : std::string("-o");
-    index = -1;
-    auto once = [&](auto& slot) {
-      if (slot) throw UsageError(name + " given twice");
-      slot = optarg;
-    };
-    switch (c) {
-      case kType: o.type = parseType(optarg); break;
-      case kData: once(o.data); break;
-      case kColumn: o.columns.emplace_back(optarg); break;
-      case kNoLegend: o.noLegend = true; break;
-      case kSize: std::tie(o.width, o.height) = parseSize(optarg); break;
-      case kLoad: once(o.load); break;
-      case kSave: once(o.save); break;
-      case 'o':
-        if (!o.output.empty()) throw UsageError("-o given twice");
-        o.output = optarg;
-        break;
-      case 'h': o.help = true; return o;
-      case ':': throw UsageError(std::string(argv[optind - 1]) + " needs a value");
-      default: {
-        std::string bad = argv[optind - 1];
-        const bool isLong = bad.rfind("--", 0) == 0;
-        if (!isLong) throw UsageError(std::string("unknown option \"-") + static_cast<char>(optopt) + "\"");
-        bad.resize(std::min(bad.size(), bad.find('=')));
-        // A known long option given a value it does not take comes back
-        // with its own code in optopt.
-        if (optopt != 0) throw UsageError(bad + " takes no value");
-        int matches = 0;
-        for (const option* o = kOptions; o->name; ++o)
-          if (bad.size() > 2 && std::string_view(o->name).substr(0, bad.size() - 2) == bad.substr(2)) ++matches;
-        throw UsageError((matches > 1 ? "ambiguous option \"" : "unknown option \"") + bad + "\"");
-      }
-    }
-  }
-  if (optind < argc) throw UsageError("unexpected argument \"" + copies[static_cast<std::size_t>(optind)] + "\"");
+  cli::parseOptions(args,
+                    {{"type", kType, true},
+                     {"data", kData, true},
+                     {"column", kColumn, true},
+                     {"no-legend", kNoLegend, false},
+                     {"size", kSize, true},
+                     {"load", kLoad, true},
+                     {"save", kSave, true},
+                     {"output", 'o', true}},
+                    [&](int key, const std::string& option, const std::string& value) {
+                      auto once = [&](std::optional<std::string>& slot) {
+                        if (slot) throw UsageError(option + " given twice");
+                        slot = value;
+                      };
+                      switch (key) {
+                        case kType: o.type = parseType(value); break;
+                        case kData: once(o.data); break;
+                        case kColumn: o.columns.push_back(value); break;
+                        case kNoLegend: o.noLegend = true; break;
+                        case kSize: std::tie(o.width, o.height) = parseSize(value); break;
+                        case kLoad: once(o.load); break;
+                        case kSave: once(o.save); break;
+                        case 'o':
+                          if (!o.output.empty()) throw UsageError("-o given twice");
+                          o.output = value;
+                          break;
+                      }
+                    });
   if (o.output.empty()) throw UsageError("-o FILE is required");
   if (endsWithIgnoreCase(o.output, ".bmp"))
     o.format = Format::BMP;
@@ -431,14 +388,12 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
   std::vector<ColumnData> columns;
   try {
     o = parse(args);
-    if (o.help) {
-      out << kHelp << kUsage << "\n" << kRenderOptions;
-      return 0;
-    }
     for (const auto& arg : o.columns) columns.push_back(parseColumn(arg));
+  } catch (const cli::HelpRequested&) {
+    out << kHelp << kUsage << "\n" << kRenderOptions;
+    return 0;
   } catch (const UsageError& e) {
-    err << "stelo: " << e.what() << "\n" << kUsage;
-    return 2;
+    return cli::reportUsage(err, kProgram, e.what(), kUsage);
   }
   try {
     std::vector<ColumnData> rows;
@@ -446,8 +401,7 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
       try {
         rows = readCsv(*o.data, in);
       } catch (const UsageError& e) {
-        err << "stelo: " << e.what() << "\n";
-        return 2;
+        return cli::reportUsage(err, kProgram, e.what(), {});
       }
     }
     const bool vector = o.format == Format::SVG || o.format == Format::PDF;
@@ -485,11 +439,9 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     return 0;
   } catch (const common::RuntimeError& e) {
-    err << "stelo: error " << e.number() << ": " << e.description() << "\n";
-    return 1;
+    return cli::reportError(err, kProgram, e);
   } catch (const std::bad_alloc&) {
-    err << "stelo: error 7: Out of memory\n";
-    return 1;
+    return cli::reportOutOfMemory(err, kProgram);
   }
 }
 
@@ -497,14 +449,12 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
-    err << "stelo: no command\n" << kUsage;
-    return 2;
+    return cli::reportUsage(err, kProgram, "no command", kUsage);
   }
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
     if (command == "help" && args.size() > 1 && args[1] != "render") {
-      err << "stelo: unknown command \"" << args[1] << "\"\n" << kUsage;
-      return 2;
+      return cli::reportUsage(err, kProgram, "unknown command \"" + args[1] + "\"", kUsage);
     }
     out << kHelp << kUsage;
     if (command == "help" && args.size() > 1) {
@@ -522,8 +472,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 0;
   }
   if (command == "render") return render(args, in, out, err);
-  err << "stelo: unknown command \"" << command << "\"\n" << kUsage;
-  return 2;
+  return cli::reportUsage(err, kProgram, "unknown command \"" + command + "\"", kUsage);
 }
 
 }  // namespace stelo_cli

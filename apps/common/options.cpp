@@ -1,12 +1,11 @@
-#include "apps/linovarx/options.h"
+#include "apps/common/options.h"
 
 #include <getopt.h>
 
+#include <charconv>
 #include <cstring>
 
-#include "apps/linovarx/cli.h"
-
-namespace linovarx_cli {
+namespace cli {
 
 namespace {
 constexpr int kHelp = 'h';
@@ -16,7 +15,7 @@ void parseOptions(const std::vector<std::string>& args, const std::vector<Option
                   const std::function<void(int, const std::string&, const std::string&)>& handle) {
   // getopt_long works on a mutable argv; a copy keeps `args` untouched.
   std::vector<std::string> copy(args.begin(), args.end());
-  if (copy.empty()) copy.emplace_back("linovarx");
+  if (copy.empty()) copy.emplace_back("command");
   std::vector<char*> argv;
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -76,4 +75,50 @@ void parseOptions(const std::vector<std::string>& args, const std::vector<Option
   if (optind < argc) throw UsageError("unexpected argument \"" + copy[static_cast<std::size_t>(optind)] + "\"");
 }
 
-}  // namespace linovarx_cli
+std::optional<std::pair<long long, long long>> parseWxH(std::string_view text) {
+  const auto x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view s, long long& v) {
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+  };
+  long long w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return std::nullopt;
+  return std::pair{w, h};
+}
+
+std::optional<std::int32_t> webColour(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  std::uint32_t rgb = 0;
+  for (const char c : text.substr(1)) {
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
+    rgb = rgb * 16 + static_cast<std::uint32_t>(d);
+  }
+  // 0x00RRGGBB as written; the colour value has blue in the high byte.
+  return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
+}
+
+int reportUsage(std::ostream& err, std::string_view program, std::string_view message, std::string_view usage) {
+  err << program << ": " << message << "\n" << usage;
+  return kExitUsage;
+}
+
+int reportError(std::ostream& err, std::string_view program, const common::RuntimeError& e) {
+  err << program << ": error " << e.number() << ": " << e.description() << "\n";
+  return kExitFailed;
+}
+
+int reportOutOfMemory(std::ostream& err, std::string_view program) {
+  err << program << ": error 7: Out of memory\n";
+  return kExitFailed;
+}
+
+}  // namespace cli
