@@ -17,30 +17,22 @@
 namespace designer {
 
 using common::Variant;
-using K = Variant::Kind;
+using T = host::PropertyType;
 
 namespace {
 
-QString fromU16(const std::u16string& s) {
+QString fromU16(std::u16string_view s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 std::u16string toU16(const QString& s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
 }
 
-bool isColourName(std::string_view name) {
-  return name.find("Color") != std::string_view::npos || name.find("Colour") != std::string_view::npos;
-}
-
 template <class Members>
 std::vector<PropertyInfo> propertiesOf(const Members& members) {
   std::vector<PropertyInfo> out;
-  for (const auto& m : members) {
-    if (m.kind != std::decay_t<decltype(m)>::Kind::Property) continue;
-    PropertyInfo p{std::string(m.name), host::valueKind(m.type), {}, isColourName(m.name) && host::valueKind(m.type) == K::I32};
-    for (const auto& e : m.enums) p.enums.emplace_back(std::u16string(e.name), e.value);
-    out.push_back(std::move(p));
-  }
+  for (const auto& m : members)
+    if (m.isProperty()) out.push_back({std::string(m.name), m.type, m.enums});
   return out;
 }
 
@@ -253,25 +245,25 @@ void HostedControl::loadGeometry(host::JsonStore& store) {
 
 QString HostedControl::display(const PropertyInfo& p) {
   const Variant v = get(p.name);
-  if (p.type == K::Font) {
+  if (p.type == T::Font) {
     const auto f = v.toFont();
     if (!f) return {};
     return QString::fromStdString(common::fontText(*f));
   }
   if (!p.enums.empty()) {
     const int n = v.toI32();
-    for (const auto& [name, value] : p.enums)
-      if (value == n) return fromU16(name);
+    for (const auto& e : p.enums)
+      if (e.value == n) return fromU16(e.name);
   }
-  if (p.colour) return colourText(v.toI32());
-  if (p.type == K::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  if (p.type == T::Colour) return colourText(v.toI32());
+  if (p.type == T::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
   return QString::fromStdString(v.display());
 }
 
 Variant HostedControl::parse(const PropertyInfo& p, const QString& text) {
-  if (p.type == K::Font) return Variant(parseFont(text));
+  if (p.type == T::Font) return Variant(parseFont(text));
   QString t = text.trimmed();
-  if (p.colour && t.startsWith(QLatin1Char('#'))) {
+  if (p.type == T::Colour && t.startsWith(QLatin1Char('#'))) {
     const QColor c = QColor::fromString(t);
     if (t.size() != 7 || !c.isValid()) common::raise(common::kTypeMismatch);
     return Variant(fromQColor(c));
@@ -283,26 +275,22 @@ Variant HostedControl::parse(const PropertyInfo& p, const QString& text) {
 }
 
 QString HostedControl::expectation(const PropertyInfo& p) {
-  if (p.colour) return QStringLiteral("a colour: &H00BBGGRR& or #RRGGBB");
-  if (p.type == K::Font) return QStringLiteral("a font: FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
-  if (!p.enums.empty()) {
-    QStringList names;
-    for (const auto& e : p.enums) names << fromU16(e.first);
-    return QStringLiteral("one of %1, or its number").arg(names.join(QStringLiteral(", ")));
-  }
   switch (p.type) {
-    case K::Bool: return QStringLiteral("True or False");
-    case K::I16: return QStringLiteral("a whole number from -32768 to 32767");
-    case K::I32: return QStringLiteral("a whole number from -2147483648 to 2147483647");
-    case K::F64: return QStringLiteral("a number");
-    default: break;
-  }
-  // A switch that the interface carries as text ("True"/"False") also takes
-  // a number, as its setter converts it.
-  try {
-    const QString now = display(p);
-    if (now == QLatin1String("True") || now == QLatin1String("False")) return QStringLiteral("True, False or a number");
-  } catch (const std::exception&) {
+    case T::Colour: return QStringLiteral("a colour: &H00BBGGRR& or #RRGGBB");
+    case T::Font: return QStringLiteral("a font: FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
+    case T::Enum: {
+      QStringList names;
+      for (const auto& e : p.enums) names << fromU16(e.name);
+      return QStringLiteral("one of %1, or its number").arg(names.join(QStringLiteral(", ")));
+    }
+    case T::Bool: return QStringLiteral("True or False");
+    case T::I16: return QStringLiteral("a whole number from -32768 to 32767");
+    case T::I32: return QStringLiteral("a whole number from -2147483648 to 2147483647");
+    case T::F64: return QStringLiteral("a number");
+    // A switch that the interface carries as text also takes a number, as
+    // its setter converts it.
+    case T::Flag: return QStringLiteral("True, False or a number");
+    case T::Text: break;
   }
   return QStringLiteral("a text");
 }

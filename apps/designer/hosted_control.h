@@ -1,6 +1,6 @@
 #pragma once
 // One control placed on the designer's form: its widget, its name and class,
-// its properties and methods as its dispatch table lists them, and how it is
+// its properties and methods as its member table lists them, and how it is
 // kept in a design file.
 //
 // A control writes and reads its own keys. Beside them the designer keeps, in
@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <any>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,15 +25,18 @@
 #include "common/int16.h"
 #include "common/variant.h"
 #include "host/json_store.h"
+#include "host/member.h"
 #include "qt/qt_container.h"
 
 namespace designer {
 
+// A property as the control's member table describes it: its type says how
+// the grid shows and parses it (colours as &H00BBGGRR& with a colour picker,
+// fonts with a font picker, enumerations and booleans as a choice).
 struct PropertyInfo {
   std::string name;
-  common::Variant::Kind type;
-  std::vector<std::pair<std::u16string, int>> enums;  // enumeration properties: name, value
-  bool colour = false;                                // shown as &H00BBGGRR&
+  host::PropertyType type;
+  std::span<const host::Enumerator> enums;  // Enum properties: their enumerators
 };
 
 class HostedControl {

@@ -19,9 +19,12 @@ namespace {
 
 const char* const kPlaceRows[] = {"Left", "Top", "Width", "Height"};
 
-QString fromU16(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+QString fromU16(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
-bool isPicker(const PropertyInfo* info) { return info && (info->colour || info->type == common::Variant::Kind::Font); }
+using T = host::PropertyType;
+
+bool isColour(const PropertyInfo* info) { return info && info->type == T::Colour; }
+bool isPicker(const PropertyInfo* info) { return info && (info->type == T::Colour || info->type == T::Font); }
 
 // A colour or font cell: the value as text (typing works as in any cell) and
 // a button that opens the dialog.
@@ -111,18 +114,17 @@ void PropertyGrid::setControl(HostedControl* control) {
       auto* name = new QTableWidgetItem(row.name);
       name->setFlags(Qt::ItemIsEnabled);
       setItem(r, 0, name);
-      const bool choice = row.info && (!row.info->enums.empty() || row.info->type == common::Variant::Kind::Bool);
+      const bool choice = row.info && (row.info->type == T::Enum || row.info->type == T::Bool);
       if (choice) {
         auto* combo = new QComboBox(this);
-        if (row.info->type == common::Variant::Kind::Bool)
-          combo->addItems({QStringLiteral("True"), QStringLiteral("False")});
-        for (const auto& e : row.info->enums) combo->addItem(fromU16(e.first));
+        if (row.info->type == T::Bool) combo->addItems({QStringLiteral("True"), QStringLiteral("False")});
+        for (const auto& e : row.info->enums) combo->addItem(fromU16(e.name));
         connect(combo, &QComboBox::activated, this, [this, r, combo](int i) { apply(r, combo->itemText(i)); });
         setCellWidget(r, 1, combo);
       } else if (isPicker(row.info)) {
         auto* cell = new PickerCell(this);
         cell->button->setObjectName(row.name + QStringLiteral("Picker"));
-        cell->button->setToolTip(row.info->colour ? tr("Choose a colour") : tr("Choose a font"));
+        cell->button->setToolTip(isColour(row.info) ? tr("Choose a colour") : tr("Choose a font"));
         // Enter or leaving the cell applies what was typed.
         connect(cell->edit, &QLineEdit::editingFinished, this, [this, r, cell] {
           if (cell->edit->isModified()) apply(r, cell->edit->text());
@@ -176,7 +178,7 @@ void PropertyGrid::reloadRows(bool force) {
     } else if (auto* cell = dynamic_cast<PickerCell*>(cellWidget(r, 1))) {
       // What the user is typing stays until it is applied.
       if (cell->edit->text() != text && (force || !cell->edit->isModified())) cell->edit->setText(text);
-      if (row.info->colour) {
+      if (isColour(row.info)) {
         try {
           cell->button->setIcon(swatch(toQColor(control_->get(row.info->name).toI32())));
         } catch (const std::exception&) {
@@ -252,7 +254,7 @@ void PropertyGrid::pick(int r) {
   } catch (const std::exception&) {
   }
   QString text;
-  if (row.info->colour) {
+  if (isColour(row.info)) {
     const QColor initial = now.isEmpty() ? QColor(Qt::black) : toQColor(now.toI32());
     const QColor c = QColorDialog::getColor(initial, this, tr("%1 of %2").arg(row.name, control_->name()),
                                             QColorDialog::DontUseNativeDialog);

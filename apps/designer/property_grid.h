@@ -1,7 +1,7 @@
 #pragma once
 // The property grid: one row per property of the selected control, built from
-// the control's dispatch table in slot order, after the control's place on
-// the form. An edit goes to the host's handlers (the designer makes it an
+// the control's member table in slot order, after the control's place on the
+// form; each row's editor follows the property's type in that table. An edit goes to the host's handlers (the designer makes it an
 // undoable step that runs the property's setter); a value the setter refuses
 // is reported with what the property takes, and the row shows the value the
 // control kept. Colour and font rows have a button that opens QColorDialog or

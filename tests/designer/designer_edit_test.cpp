@@ -268,6 +268,12 @@ TEST_F(DesignerTest, ColourAndFontCellsOpenTheirDialogsAndStillTakeTypedValues) 
   EXPECT_EQ(w.grid().value("barBackColor"), "&H00996633&");
   EXPECT_EQ(c.barFont()->name, "Liberation Mono");
   EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+
+  // The chart's colour, spelled "Colour", is a colour row too: rows follow
+  // the property's type, not its name.
+  w.insert("Stelo");
+  EXPECT_NE(w.grid().pickerButton("BarColour"), nullptr);
+  EXPECT_EQ(w.grid().pickerButton("Value"), nullptr);
 }
 
 TEST_F(DesignerTest, ARefusedValueSaysWhatThePropertyTakes) {
