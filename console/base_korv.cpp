@@ -15,7 +15,7 @@
 
 #include "console/banner.h"
 #include "console/error_handler.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 
@@ -205,8 +205,13 @@ void BaseKORV::connectService(QPushButton* button) {
     const ServiceHandler handler = findService(name);
     if (handler == nullptr) return;
     ServiceContext context{ui_, settings_, *this, errors_};
-    runGuarded(ui_, [&] { handler(context); });
+    runGuarded(ui_, [&] { showOutcome(ui_, handler(context)); });
   });
+}
+
+void showOutcome(Ui& ui, const Outcome& outcome) {
+  if (!outcome.box.empty()) ui.messageBox(outcome.box, kProgramTitle, outcome.icon);
+  if (outcome.endsProgram) ui.endProgram(1);
 }
 
 QPushButton* BaseKORV::button(std::string_view name) const {

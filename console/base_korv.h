@@ -5,7 +5,9 @@
 // service buttons (hidden unless window/show_service_buttons is true). Every
 // key is swallowed before it reaches a control; Ctrl+Shift+S and Ctrl+P are
 // answered with "Tasto NON concesso!". The FTP account is read from the
-// settings when the window is made and again on each activation.
+// settings when the window is made and again on each activation. A service
+// button's click runs its steps (console/services/) and shows the Outcome
+// they return.
 
 #include <QPointer>
 #include <QRect>
@@ -13,6 +15,8 @@
 #include <QWidget>
 #include <string>
 #include <string_view>
+
+#include "console/services/services.h"
 
 class QLabel;
 class QPushButton;
@@ -24,14 +28,12 @@ class Ui;
 class Settings;
 struct ErrorState;
 
-// The FTP account (ServerFtp, UtenteFtp, PasswordFtp) as the window loads it.
-struct FtpAccount {
-  std::string server;
-  std::string user;
-  std::string password;
-};
+// Shows what a service button's steps ended with: the box, under the
+// program's title, then the end of the program when the outcome asks for it
+// (ProgramEnd is thrown, as Ui::endProgram does).
+void showOutcome(Ui& ui, const Outcome& outcome);
 
-class BaseKORV : public QWidget {
+class BaseKORV : public QWidget, public ServiceWindow {
   Q_OBJECT
 
  public:
@@ -52,31 +54,16 @@ class BaseKORV : public QWidget {
   // (AccessoWebPage, WebBrowser1) at their places in the layout.
   QWidget* placeholder(std::string_view name) const;
 
-  // The hidden rich-text view TestoPonte. Its text is held as plain text;
-  // line ends (CR LF, CR, LF) read back as LF, so positions searched in
-  // testoPonteText() are positions in the text as the view holds it.
-  QTextEdit& testoPonte() const { return *testoPonte_; }
-  void setTestoPonteText(const QString& text);
-  QString testoPonteText() const;
-
-  const FtpAccount& ftpAccount() const { return ftp_; }
+  // What the services use (console/services/services.h): the hidden view
+  // TestoPonte, the FTP account and the service objects.
+  QTextEdit& testoPonte() const override { return *testoPonte_; }
+  void setTestoPonteText(const QString& text) override;
+  QString testoPonteText() const override;
+  const FtpAccount& ftpAccount() const override { return ftp_; }
 
   // Reads the settings file again and loads the FTP account from it; runs on
   // every activation. A file refused now ends the program after its box.
   void loadFtpAccount();
-
-  // A child object of the window made for a service, created on first use
-  // with the window as its parent and found again by name afterwards.
-  template <class T>
-  T& serviceObject(const QString& name) {
-    // findChild matches by meta-object: without Q_OBJECT a class would match
-    // any child of a base class with that name, such as a placeholder widget.
-    static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "service objects must declare Q_OBJECT");
-    if (auto* existing = findChild<T*>(name, Qt::FindDirectChildrenOnly)) return *existing;
-    auto* made = new T(this);
-    made->setObjectName(name);
-    return *made;
-  }
 
   // Key-state flags recorded by the last key down (shift, control, alt).
   bool shiftHeld() const { return shift_; }
@@ -91,6 +78,7 @@ class BaseKORV : public QWidget {
   void centre();
 
  protected:
+  QObject& serviceParent() override { return *this; }
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "console/mail_receive.h"
+#include "console/services/mail_receive.h"
 
 namespace {
 

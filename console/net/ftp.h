@@ -15,7 +15,7 @@
 // when it is complete and flushed, so a failed transfer leaves an existing
 // local file untouched.
 //
-// No Qt here: the module that drives it (console/ftp.h) owns the boxes.
+// No Qt here: the module that drives it (console/services/ftp.h) owns the boxes.
 
 #include <cstdint>
 #include <filesystem>

@@ -17,7 +17,7 @@
 
 #include "common/error.h"
 #include "console/error_handler.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 
@@ -223,8 +223,8 @@ TEST_F(Window, ARefusedFileOnActivationEndsTheProgram) {
 
 TEST_F(Window, ServiceButtonsRunTheirRegisteredHandlers) {
   const ServiceHandler previous = findService("TastoInviaEMail");
-  static BaseKORV* seen = nullptr;
-  registerService("TastoInviaEMail", [](ServiceContext& context) {
+  static ServiceWindow* seen = nullptr;
+  registerService("TastoInviaEMail", [](ServiceContext& context) -> Outcome {
     seen = &context.window;
     context.window.setTestoPonteText("riga 1\nriga 2");
     common::raise(53);  // an operation without a handler of its own

@@ -3,7 +3,7 @@
 // failures end the program after the box the user sees, with both handles
 // closed and the password in no box.
 
-#include "console/ftp.h"
+#include "console/services/ftp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "console/base_korv.h"
 #include "console/error_handler.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 #include "tests/console/peer_process.h"
@@ -86,8 +86,8 @@ class FtpModule : public ::testing::Test {
 
   // Runs a button's work as the window does (runGuarded) and expects the
   // program to end after exactly one warning box.
-  std::string endsWithOneBox(const std::function<void()>& body) {
-    EXPECT_FALSE(runGuarded(ui_, body));
+  std::string endsWithOneBox(const std::function<Outcome()>& body) {
+    EXPECT_FALSE(runGuarded(ui_, [&] { showOutcome(ui_, body()); }));
     EXPECT_TRUE(ui_.ended);
     EXPECT_EQ(ui_.boxes.size(), 1u);
     if (ui_.boxes.empty()) return {};
@@ -126,7 +126,7 @@ TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
     SCOPED_TRACE(button);
     ServiceHandler handler = findService(button);
     ASSERT_NE(handler, nullptr);
-    EXPECT_TRUE(runGuarded(ui_, [&] { handler(context); }));
+    EXPECT_TRUE(runGuarded(ui_, [&] { showOutcome(ui_, handler(context)); }));
   }
   EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
   EXPECT_FALSE(ui_.ended);
@@ -144,11 +144,11 @@ TEST_F(FtpModule, ChangesFolderAsWrittenOrAfterTheHostName) {
   startServer();
   ModuloWinInet ftp(ui_, errors_);
   account(ftp, server_->port());
-  ftp.ApriFtp();
+  EXPECT_FALSE(ftp.ApriFtp().endsProgram);
   ASSERT_EQ(ftp.Connesso, 1);
-  ftp.CambiaCartellaFtp("127.0.0.1/MODRANN");
+  EXPECT_FALSE(ftp.CambiaCartellaFtp("127.0.0.1/MODRANN").endsProgram);
   EXPECT_EQ(ftp.ConnessioneFtp->currentDirectory(), "/MODRANN");
-  ftp.CambiaCartellaFtp("");
+  EXPECT_FALSE(ftp.CambiaCartellaFtp("").endsProgram);
   EXPECT_EQ(ftp.ConnessioneFtp->currentDirectory(), "/");
   ftp.ChiudiFtp();
   EXPECT_EQ(ftp.Connesso, 0);
@@ -175,7 +175,7 @@ TEST_F(FtpModule, RefusedRemoteFolderShowsTheServersReplyAndEnds) {
     }
     ModuloWinInet ftp(ui_, errors_);
     account(ftp, server_->port());
-    const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+    const std::string text = endsWithOneBox([&] { return provaDownloadFile(ftp, downloads().string()); });
     EXPECT_EQ(text, std::string(kFtpErrorText) + "\rERRORE (" + c.reply + ")\r" +
                         std::string(kFtpContinueText));
     EXPECT_EQ(ftp.UltimoErroreDll, ftp::kErrorExtended);
@@ -203,7 +203,7 @@ TEST_F(FtpModule, ConnectionFailuresShowTheWarningAndEnd) {
     ui_ = ScriptedUi();
     ModuloWinInet ftp(ui_, errors_);
     account(ftp, c.port, c.password);
-    const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+    const std::string text = endsWithOneBox([&] { return provaDownloadFile(ftp, downloads().string()); });
     EXPECT_EQ(text, std::string(kFtpConnectFailedText) + "\rERRORE (" + c.reason + ")");
     EXPECT_FALSE(ftp.ConnessioneFtp);
     EXPECT_FALSE(ftp.AccessoInternet);
@@ -229,12 +229,12 @@ TEST_F(FtpModule, LocalFailuresNameTheirCause) {
     ModuloWinInet ftp(ui_, errors_);
     account(ftp, server_->port());
     const std::string text = endsWithOneBox([&] {
-      ftp.ApriFtp();
+      EXPECT_FALSE(ftp.ApriFtp().endsProgram);
       ftp.CartellaLocaleRicezione = c.folder.string() + "/";
       ftp.CartellaRemotaRicezione = "/MODRANN";
       ftp.FileLocaleRicezione = c.file;
       ftp.FileRemotoRicezione = "Prova.Pdf";
-      ftp.ScaricaFileFtp();
+      return ftp.ScaricaFileFtp();
     });
     EXPECT_NE(text.find(std::string("ERRORE (") + c.reason + ")"), std::string::npos) << text;
     EXPECT_FALSE(ftp.ConnessioneFtp);
@@ -282,7 +282,7 @@ TEST_F(FtpModule, TlsIsUsedWhenOfferedAndVerified) {
     if (c.trustCertificate) ftp.CertificatiFtp = certificate.cert.string();
 
     if (c.failure == nullptr) {
-      EXPECT_TRUE(runGuarded(ui_, [&] { provaDownloadFile(ftp, downloads().string()); }));
+      EXPECT_TRUE(runGuarded(ui_, [&] { showOutcome(ui_, provaDownloadFile(ftp, downloads().string())); }));
       EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
       EXPECT_EQ(readFile(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
       // Both the commands (the password among them) and the file went
@@ -290,7 +290,7 @@ TEST_F(FtpModule, TlsIsUsedWhenOfferedAndVerified) {
       const bool secured = serverLog().find("<- PROT P") != std::string::npos;
       EXPECT_EQ(secured, c.server != Server::plain) << serverLog();
     } else {
-      const std::string text = endsWithOneBox([&] { provaDownloadFile(ftp, downloads().string()); });
+      const std::string text = endsWithOneBox([&] { return provaDownloadFile(ftp, downloads().string()); });
       EXPECT_NE(text.find(c.failure), std::string::npos) << text;
       EXPECT_FALSE(fs::exists(downloads() / "DOWN_Prova.PDF"));
     }

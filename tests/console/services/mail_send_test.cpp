@@ -2,7 +2,7 @@
 // byte and AUTH on loopback: what the server receives, the confirmation, and
 // each kind of failure with its number, cause and no confirmation.
 
-#include "console/mail_send.h"
+#include "console/services/mail_send.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/net/smtp.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 #include "tests/console/peer_process.h"
@@ -83,7 +83,7 @@ TEST_F(MailSend, ButtonSendsOneMessageOverTlsAndConfirms) {
   ServiceContext context{ui_, *config, window, errors_};
   ServiceHandler handler = findService("TastoInviaEMail");
   ASSERT_NE(handler, nullptr);
-  EXPECT_TRUE(runGuarded(ui_, [&] { handler(context); }));
+  EXPECT_TRUE(runGuarded(ui_, [&] { showOutcome(ui_, handler(context)); }));
 
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, kMailSentText);
@@ -143,7 +143,7 @@ TEST_F(MailSend, FailuresNameTheirCauseAndSendNothing) {
     const int port = c.listening ? server_->port() : peers::unusedPort();
     auto config = settings(port, c.password, c.withCa);
 
-    EXPECT_FALSE(runGuarded(ui_, [&] { inviaEMail(ui_, *config); }));
+    EXPECT_FALSE(runGuarded(ui_, [&] { showOutcome(ui_, inviaEMail(ui_, *config)); }));
     EXPECT_TRUE(ui_.ended);
     ASSERT_EQ(ui_.boxes.size(), 1u);
     const std::string& text = ui_.boxes[0].text;

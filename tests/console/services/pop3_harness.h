@@ -25,7 +25,7 @@
 #include "tests/support/test_certificate.h"
 #include "console/base_korv.h"
 #include "console/error_handler.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QTextEdit>
 
-#include "console/mail_receive.h"
-#include "console/socket_control.h"
+#include "console/services/mail_receive.h"
+#include "console/services/socket_control.h"
 #include "tests/console/services/pop3_harness.h"
 
 using pop3test::Console;

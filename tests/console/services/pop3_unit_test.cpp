@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "console/mail_receive.h"
-#include "console/socket_control.h"
+#include "console/services/mail_receive.h"
+#include "console/services/socket_control.h"
 
 namespace {
 

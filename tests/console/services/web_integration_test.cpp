@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include "console/web_page.h"
+#include "console/services/web_page.h"
 #include "tests/console/services/web_harness.h"
 
 using webtest::Console;

@@ -1,4 +1,4 @@
-#include "console/socket_control.h"
+#include "console/services/socket_control.h"
 
 #include <QHostAddress>
 #include <QSslConfiguration>

@@ -1,13 +1,13 @@
-#include "console/mail_send.h"
+#include "console/services/mail_send.h"
 
 #include "console/net/smtp.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 
 namespace korvane {
 
-void inviaEMail(Ui& ui, const Settings& settings) {
+Outcome inviaEMail(Ui& ui, const Settings& settings) {
   const std::string user = settings.text("smtp/user");
   const long long port = settings.integer("smtp/port", kMailPort);
   {
@@ -42,13 +42,9 @@ void inviaEMail(Ui& ui, const Settings& settings) {
   }  // 6. Message and configuration are released here.
 
   // 7. Only after the server has taken the message.
-  ui.messageBox(kMailSentText, kProgramTitle, Icon::none);
+  return notice(std::string(kMailSentText));
 }
 
-namespace {
-void tastoInviaEMail(ServiceContext& context) { inviaEMail(context.ui, context.settings); }
-}  // namespace
-
-KORVANE_SERVICE(TastoInviaEMail, tastoInviaEMail);
+Outcome tastoInviaEMail(ServiceContext& context) { return inviaEMail(context.ui, context.settings); }
 
 }  // namespace korvane

@@ -2,8 +2,8 @@
 // Web page reading: two buttons load the page
 //   "http://" + web/host + "/1_MULTIMED/05_CORVALDIS/Utente_05040006.Html"
 // (a host with a port, such as 127.0.0.1:8080, is accepted), copy the HTML of
-// its root element into the hidden view TestoPonte and report where two
-// markers stand in it:
+// its root element into the hidden view TestoPonte and return the report of
+// where two markers stand in it:
 // - TastoLeggiWebPage1 uses the window's hidden embedded browser
 //   AccessoWebPage and polls its ready state every 500 ms, the window's
 //   events running all the while, without a time limit; markers "[§]" and
@@ -20,12 +20,11 @@
 #include <QString>
 #include <QStringView>
 
+#include "console/services/services.h"
+
 class QWebEnginePage;
 
 namespace korvane {
-
-class Ui;
-struct ServiceContext;
 
 // The page the two readers load, for the host of the web/host setting.
 QString webPageAddress(const QString& host);
@@ -63,7 +62,7 @@ class EmbeddedBrowser : public QObject {
 };
 
 // The clicks of TastoLeggiWebPage1 and TastoLeggiWebPage2.
-void leggiWebPage1(ServiceContext& context);
-void leggiWebPage2(ServiceContext& context);
+Outcome leggiWebPage1(ServiceContext& context);
+Outcome leggiWebPage2(ServiceContext& context);
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "console/web_page.h"
+#include "console/services/web_page.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -12,9 +12,8 @@
 #include <string>
 
 #include "common/error.h"
-#include "console/base_korv.h"
 #include "console/net/webdriver.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 
@@ -39,29 +38,27 @@ const QString kInnerHtmlScript =
                 std::string(common::errorDescription(common::kObjectNotSet)) + " (the document has no root element)");
 }
 
-// The page address from the settings; an empty text (after telling the user)
-// when web/host is missing or the file was refused.
-QString configuredAddress(ServiceContext& c) {
+// The page address from the settings; an empty text, with the warning that
+// says why, when web/host is missing or the file was refused.
+QString configuredAddress(ServiceContext& c, Outcome& refused) {
   if (c.settings.refusal()) {
-    c.ui.messageBox(*c.settings.refusal(), kProgramTitle, Icon::warning);
+    refused = warning(*c.settings.refusal());
     return {};
   }
   const QString host = QString::fromStdString(c.settings.text("web/host")).trimmed();
   if (host.isEmpty()) {
-    c.ui.messageBox("ERRORE: Server Web NON IMPOSTATO! (web/host in " + c.settings.path() + ")", kProgramTitle,
-                    Icon::warning);
+    refused = warning("ERRORE: Server Web NON IMPOSTATO! (web/host in " + c.settings.path() + ")");
     return {};
   }
   return webPageAddress(host);
 }
 
-void reportPositions(ServiceContext& c, const QString& secondMarker) {
+Outcome reportPositions(ServiceContext& c, const QString& secondMarker) {
   const QString text = c.window.testoPonteText();
   const int a = markerPosition(text, kMarkerBoth);
   const int b = markerPosition(text, secondMarker);
-  const std::string box = "Lettura Pagina Web completata. Posizione [§] e " + secondMarker.toStdString() +
-                          " = " + std::to_string(a) + " - " + std::to_string(b);
-  c.ui.messageBox(box, kProgramTitle, Icon::none);
+  return notice("Lettura Pagina Web completata. Posizione [§] e " + secondMarker.toStdString() + " = " +
+                std::to_string(a) + " - " + std::to_string(b));
 }
 
 // A failed browser call is a run-time error with the client's number and
@@ -162,9 +159,10 @@ QString EmbeddedBrowser::documentInnerHtml(Ui& ui) {
   return v.toString();
 }
 
-void leggiWebPage1(ServiceContext& c) {
-  const QString address = configuredAddress(c);
-  if (address.isEmpty()) return;
+Outcome leggiWebPage1(ServiceContext& c) {
+  Outcome refused;
+  const QString address = configuredAddress(c, refused);
+  if (address.isEmpty()) return refused;
   auto& browser = c.window.serviceObject<EmbeddedBrowser>(QStringLiteral("AccessoWebPage"));
   BusyPointer busy(c.ui);
 
@@ -186,12 +184,13 @@ void leggiWebPage1(ServiceContext& c) {
 
   // 5-6
   c.ui.setBusyCursor(false);
-  reportPositions(c, kMarkerEmbedded);
+  return reportPositions(c, kMarkerEmbedded);
 }
 
-void leggiWebPage2(ServiceContext& c) {
-  const QString address = configuredAddress(c);
-  if (address.isEmpty()) return;
+Outcome leggiWebPage2(ServiceContext& c) {
+  Outcome refused;
+  const QString address = configuredAddress(c, refused);
+  if (address.isEmpty()) return refused;
   BusyPointer busy(c.ui);
 
   // 1-3: the separate browser, invisible. The client is the handler's own;
@@ -227,10 +226,7 @@ void leggiWebPage2(ServiceContext& c) {
 
   // 9-10
   c.ui.setBusyCursor(false);
-  reportPositions(c, kMarkerSeparate);
+  return reportPositions(c, kMarkerSeparate);
 }
-
-KORVANE_SERVICE(TastoLeggiWebPage1, leggiWebPage1);
-KORVANE_SERVICE(TastoLeggiWebPage2, leggiWebPage2);
 
 }  // namespace korvane

@@ -1,14 +1,15 @@
 #pragma once
 // Module ModuloWinInet: one FTP connection at a time for the console's test
 // transfers, with its state and routines, and the two test buttons
-// TastoProva1DownloadFile and TastoProva1UploadFile (registered with the
-// services registry in ftp.cpp).
+// TastoProva1DownloadFile and TastoProva1UploadFile.
 //
 // Every failure ends the program after a box: a connection that cannot be
-// made shows the connection-failure warning; a folder change, download or
-// upload that fails goes to SegnalaErroreFtp, which shows the server's reply
-// when the server answered with an error. Both handles are closed first; the
-// password never appears in a box.
+// made gives the connection-failure warning; a folder change, download or
+// upload that fails goes to SegnalaErroreFtp, whose box shows the server's
+// reply when the server answered with an error. Each routine returns its
+// Outcome: empty when it went on, else that box (the program ending after
+// it), which the caller returns at once for the window to show. Both handles
+// are closed first; the password never appears in a box.
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +18,9 @@
 #include <string_view>
 
 #include "console/net/ftp.h"
+#include "console/services/services.h"
 
 namespace korvane {
-
-class Ui;
-struct ErrorState;
 
 // Texts of the module's boxes (title kProgramTitle, warning icon).
 inline constexpr std::string_view kFtpOpenFailedText =
@@ -74,29 +73,32 @@ class ModuloWinInet {
       FileRemotoRicezione;
 
   // Opens the session and connects (error handler armed, location code 800).
-  // On a failure: the connection-failure warning, ChiudiFtp, end of program.
-  void ApriFtp();
+  // On a failure: ChiudiFtp, and the connection-failure warning that ends
+  // the program.
+  Outcome ApriFtp();
   void ChiudiFtp();
   // A folder that holds ServerFtp loses its first ServerFtp.size()
   // characters ("host/MODRANN" becomes "/MODRANN"); an empty one is "/".
-  void CambiaCartellaFtp(std::string folder);
-  void ScaricaFileFtp();
-  void InviaFileFtp();
-  [[noreturn]] void SegnalaErroreFtp();
+  Outcome CambiaCartellaFtp(std::string folder);
+  Outcome ScaricaFileFtp();
+  Outcome InviaFileFtp();
+  // ChiudiFtp, and the box for the current UltimoErroreDll that ends the
+  // program.
+  Outcome SegnalaErroreFtp();
 
   // The text of SegnalaErroreFtp's box for the current UltimoErroreDll.
   std::string errorBoxText() const;
 
  private:
   // Keeps the failed call's status and reports it (SegnalaErroreFtp).
-  [[noreturn]] void failed(ftp::Status status);
-  [[noreturn]] void connectionFailed(std::string_view what, ftp::Status status,
-                                     bool withReason = true);
+  Outcome failed(ftp::Status status);
+  Outcome connectionFailed(std::string_view what, ftp::Status status, bool withReason = true);
   // The "(...)" of the boxes: the server's reply or the code and its text.
   std::string failureReason() const;
-  // The local path of `folder` + `name`; a name that is not a plain file
-  // name (a separator, "." or "..") is refused as a failed call.
-  std::string localPath(const std::string& folder, const std::string& name);
+  // The local path of `folder` + `name`; empty for a name that is not a
+  // plain file name (a separator, "." or ".."), which is refused as a
+  // failed call.
+  static std::string localPath(const std::string& folder, const std::string& name);
   std::string redacted(std::string text) const;
 
   Ui& ui_;
@@ -109,8 +111,14 @@ std::optional<ftp::Tls> ftpTlsSetting(std::string_view value);
 
 // The two test transfers as the buttons run them, with the local folders
 // (each ending in its separator) taken from the settings.
-void provaDownloadFile(ModuloWinInet& ftp, const std::string& downloadFolder);
-void provaUploadFile(ModuloWinInet& ftp, const std::string& uploadFolder,
-                     const std::string& downloadFolder);
+Outcome provaDownloadFile(ModuloWinInet& ftp, const std::string& downloadFolder);
+Outcome provaUploadFile(ModuloWinInet& ftp, const std::string& uploadFolder,
+                        const std::string& downloadFolder);
+
+// The clicks of TastoProva1DownloadFile and TastoProva1UploadFile: the
+// account, port and TLS use from the settings (a warning and nothing else
+// when ftp/tls is not valid), the busy pointer for the whole transfer.
+Outcome tastoProva1DownloadFile(ServiceContext& context);
+Outcome tastoProva1UploadFile(ServiceContext& context);
 
 }  // namespace korvane

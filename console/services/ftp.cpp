@@ -1,13 +1,12 @@
-#include "console/ftp.h"
+#include "console/services/ftp.h"
 
 #include <array>
 #include <cctype>
 #include <filesystem>
 
-#include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/net/curl.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
 #include "console/ui.h"
 
@@ -54,7 +53,9 @@ ModuloWinInet::ModuloWinInet(Ui& ui, ErrorState& errors) : ui_(ui), errors_(erro
 
 ModuloWinInet::~ModuloWinInet() { ChiudiFtp(); }
 
-void ModuloWinInet::ApriFtp() {
+Outcome ModuloWinInet::ApriFtp() {
+  // A failed open or connect ends the program: the steps after it do nothing.
+  Outcome failure;
   const std::array<Step, 5> steps = {
       [this] { errors_.CodicePosizione = kFtpLocationCode; },
       [this] {
@@ -64,20 +65,27 @@ void ModuloWinInet::ApriFtp() {
         TipoTrasferimento = 2;
         OpzioniConnessione = 0x08000000;
       },
-      [this] {
+      [this, &failure] {
         AccessoInternet = ftp::Session::open(kAgent);
-        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+        if (!AccessoInternet) failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
       },
-      [this] {
-        if (!AccessoInternet) connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+      [this, &failure] {
+        if (failure.endsProgram) return;
+        if (!AccessoInternet) {
+          failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+          return;
+        }
         ftp::Connected connected =
             AccessoInternet->connect({ServerFtp, PortaFtp, UtenteFtp, PasswordFtp, TlsFtp, CertificatiFtp});
         ConnessioneFtp = std::move(connected.connection);
-        if (!ConnessioneFtp) connectionFailed(kFtpConnectFailedText, connected.status);
+        if (!ConnessioneFtp) failure = connectionFailed(kFtpConnectFailedText, connected.status);
       },
-      [this] { Connesso = 1; },
+      [this, &failure] {
+        if (!failure.endsProgram) Connesso = 1;
+      },
   };
   runArmed(steps, errors_, ui_);
+  return failure;
 }
 
 void ModuloWinInet::ChiudiFtp() {
@@ -86,29 +94,32 @@ void ModuloWinInet::ChiudiFtp() {
   Connesso = 0;
 }
 
-void ModuloWinInet::CambiaCartellaFtp(std::string folder) {
+Outcome ModuloWinInet::CambiaCartellaFtp(std::string folder) {
   // A folder written as the host name followed by a path becomes the path.
   if (!ServerFtp.empty() && folder.find(ServerFtp) != std::string::npos)
     folder.erase(0, ServerFtp.size());
   if (folder.empty()) folder = "/";
-  if (!ConnessioneFtp) failed({ftp::kErrorInvalidHandle, {}});
-  if (ftp::Status status = ConnessioneFtp->setCurrentDirectory(folder); !status) failed(std::move(status));
+  if (!ConnessioneFtp) return failed({ftp::kErrorInvalidHandle, {}});
+  if (ftp::Status status = ConnessioneFtp->setCurrentDirectory(folder); !status) return failed(std::move(status));
+  return {};
 }
 
-void ModuloWinInet::ScaricaFileFtp() {
-  CambiaCartellaFtp(CartellaRemotaRicezione);
+Outcome ModuloWinInet::ScaricaFileFtp() {
+  if (Outcome changed = CambiaCartellaFtp(CartellaRemotaRicezione); changed.endsProgram) return changed;
   const std::string path = localPath(CartellaLocaleRicezione, FileLocaleRicezione);
+  if (path.empty()) return failed({ftp::kErrorInvalidName, {}});
   if (ftp::Status status = ConnessioneFtp->getFile(FileRemotoRicezione, path); !status)
-    failed(std::move(status));
-  CambiaCartellaFtp("/");
+    return failed(std::move(status));
+  return CambiaCartellaFtp("/");
 }
 
-void ModuloWinInet::InviaFileFtp() {
-  CambiaCartellaFtp(CartellaRemotaInvio);
+Outcome ModuloWinInet::InviaFileFtp() {
+  if (Outcome changed = CambiaCartellaFtp(CartellaRemotaInvio); changed.endsProgram) return changed;
   const std::string path = localPath(CartellaLocaleInvio, FileLocaleInvio);
+  if (path.empty()) return failed({ftp::kErrorInvalidName, {}});
   if (ftp::Status status = ConnessioneFtp->putFile(path, FileRemotoInvio); !status)
-    failed(std::move(status));
-  CambiaCartellaFtp("/");
+    return failed(std::move(status));
+  return CambiaCartellaFtp("/");
 }
 
 std::string ModuloWinInet::localPath(const std::string& folder, const std::string& name) {
@@ -116,8 +127,7 @@ std::string ModuloWinInet::localPath(const std::string& folder, const std::strin
   const bool plain = !name.empty() && name != "." && name != ".." &&
                      name.find('/') == std::string::npos &&
                      name.find('\0') == std::string::npos;
-  if (!plain) failed({ftp::kErrorInvalidName, {}});
-  return withSeparator(folder) + name;
+  return plain ? withSeparator(folder) + name : std::string();
 }
 
 std::string ModuloWinInet::redacted(std::string text) const {
@@ -141,54 +151,61 @@ std::string ModuloWinInet::errorBoxText() const {
          std::string(kFtpContinueText);
 }
 
-void ModuloWinInet::failed(ftp::Status status) {
+Outcome ModuloWinInet::failed(ftp::Status status) {
   UltimoErroreDll = status.error;
   RispostaFtp = std::move(status.reply);
-  SegnalaErroreFtp();
+  return SegnalaErroreFtp();
 }
 
-void ModuloWinInet::SegnalaErroreFtp() {
-  const std::string text = errorBoxText();  // the reply is read before closing
+Outcome ModuloWinInet::SegnalaErroreFtp() {
+  std::string text = errorBoxText();  // the reply is read before closing
   ChiudiFtp();
-  ui_.messageBox(text, kProgramTitle, Icon::warning);
-  ui_.endProgram(1);
+  return fatalWarning(std::move(text));
 }
 
-void ModuloWinInet::connectionFailed(std::string_view what, ftp::Status status, bool withReason) {
+Outcome ModuloWinInet::connectionFailed(std::string_view what, ftp::Status status, bool withReason) {
   UltimoErroreDll = status.error;
   RispostaFtp = std::move(status.reply);
   std::string text(what);
   if (withReason) text += "\rERRORE (" + failureReason() + ")";
-  ui_.messageBox(text, kProgramTitle, Icon::warning);
+  // No connection is open here: closing the session sends nothing, so it
+  // may come before the box.
   ChiudiFtp();
-  ui_.endProgram(1);
+  return fatalWarning(std::move(text));
 }
 
-void provaDownloadFile(ModuloWinInet& ftp, const std::string& downloadFolder) {
-  ftp.ApriFtp();
-  ftp.CartellaLocaleRicezione = withSeparator(downloadFolder);
+namespace {
+
+// A test download from the remote test folder into `folder`, then the
+// connection closed.
+Outcome downloadAndClose(ModuloWinInet& ftp, const std::string& folder, std::string_view localName,
+                         std::string_view remoteName) {
+  ftp.CartellaLocaleRicezione = withSeparator(folder);
   ftp.CartellaRemotaRicezione = kFtpRemoteFolder;
-  ftp.FileLocaleRicezione = kFtpDownloadLocalName;
-  ftp.FileRemotoRicezione = kFtpDownloadRemoteName;
-  ftp.ScaricaFileFtp();
+  ftp.FileLocaleRicezione = localName;
+  ftp.FileRemotoRicezione = remoteName;
+  if (Outcome received = ftp.ScaricaFileFtp(); received.endsProgram) return received;
   ftp.ChiudiFtp();
+  return {};
 }
 
-void provaUploadFile(ModuloWinInet& ftp, const std::string& uploadFolder,
-                     const std::string& downloadFolder) {
-  ftp.ApriFtp();
+}  // namespace
+
+Outcome provaDownloadFile(ModuloWinInet& ftp, const std::string& downloadFolder) {
+  if (Outcome opened = ftp.ApriFtp(); opened.endsProgram) return opened;
+  return downloadAndClose(ftp, downloadFolder, kFtpDownloadLocalName, kFtpDownloadRemoteName);
+}
+
+Outcome provaUploadFile(ModuloWinInet& ftp, const std::string& uploadFolder,
+                        const std::string& downloadFolder) {
+  if (Outcome opened = ftp.ApriFtp(); opened.endsProgram) return opened;
   ftp.CartellaLocaleInvio = withSeparator(uploadFolder);
   ftp.CartellaRemotaInvio = kFtpRemoteFolder;
   ftp.FileLocaleInvio = kFtpUploadLocalName;
   ftp.FileRemotoInvio = kFtpUploadRemoteName;
-  ftp.InviaFileFtp();
+  if (Outcome sent = ftp.InviaFileFtp(); sent.endsProgram) return sent;
   // The file just sent comes back under a new local name.
-  ftp.CartellaLocaleRicezione = withSeparator(downloadFolder);
-  ftp.CartellaRemotaRicezione = kFtpRemoteFolder;
-  ftp.FileLocaleRicezione = kFtpUploadBackName;
-  ftp.FileRemotoRicezione = kFtpUploadRemoteName;
-  ftp.ScaricaFileFtp();
-  ftp.ChiudiFtp();
+  return downloadAndClose(ftp, downloadFolder, kFtpUploadBackName, kFtpUploadRemoteName);
 }
 
 std::optional<ftp::Tls> ftpTlsSetting(std::string_view value) {
@@ -203,8 +220,9 @@ std::optional<ftp::Tls> ftpTlsSetting(std::string_view value) {
 
 namespace {
 
-// False (after a box) when the settings cannot make a connection.
-bool loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
+// The account, port and TLS use from the settings; a warning when the
+// settings cannot make a connection.
+Outcome loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
   const FtpAccount& account = context.window.ftpAccount();
   ftp.ServerFtp = account.server;
   ftp.UtenteFtp = account.user;
@@ -215,35 +233,29 @@ bool loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
   ftp.PortaFtp = port >= 1 && port <= 65535 ? static_cast<int>(port) : 0;
   const std::string tls = context.settings.text("ftp/tls");
   const std::optional<ftp::Tls> mode = ftpTlsSetting(tls);
-  if (!mode) {
-    context.ui.messageBox("ERRORE: impostazione ftp/tls NON VALIDA: \"" + tls +
-                              "\" (valori ammessi: auto, required, none) in " + context.settings.path(),
-                          kProgramTitle, Icon::warning);
-    return false;
-  }
+  if (!mode)
+    return warning("ERRORE: impostazione ftp/tls NON VALIDA: \"" + tls +
+                   "\" (valori ammessi: auto, required, none) in " + context.settings.path());
   ftp.TlsFtp = *mode;
   ftp.CertificatiFtp = context.settings.text("ftp/ca_file");
-  return true;
-}
-
-void tastoProva1DownloadFile(ServiceContext& context) {
-  BusyPointer busy(context.ui);
-  ModuloWinInet ftp(context.ui, context.errors);
-  if (!loadAccount(ftp, context)) return;
-  provaDownloadFile(ftp, localFolder(context.settings, "ftp/download_folder"));
-}
-
-void tastoProva1UploadFile(ServiceContext& context) {
-  BusyPointer busy(context.ui);
-  ModuloWinInet ftp(context.ui, context.errors);
-  if (!loadAccount(ftp, context)) return;
-  provaUploadFile(ftp, localFolder(context.settings, "ftp/upload_folder"),
-                  localFolder(context.settings, "ftp/download_folder"));
+  return {};
 }
 
 }  // namespace
 
-KORVANE_SERVICE(TastoProva1DownloadFile, tastoProva1DownloadFile);
-KORVANE_SERVICE(TastoProva1UploadFile, tastoProva1UploadFile);
+Outcome tastoProva1DownloadFile(ServiceContext& context) {
+  BusyPointer busy(context.ui);
+  ModuloWinInet ftp(context.ui, context.errors);
+  if (Outcome refused = loadAccount(ftp, context); !refused.box.empty()) return refused;
+  return provaDownloadFile(ftp, localFolder(context.settings, "ftp/download_folder"));
+}
+
+Outcome tastoProva1UploadFile(ServiceContext& context) {
+  BusyPointer busy(context.ui);
+  ModuloWinInet ftp(context.ui, context.errors);
+  if (Outcome refused = loadAccount(ftp, context); !refused.box.empty()) return refused;
+  return provaUploadFile(ftp, localFolder(context.settings, "ftp/upload_folder"),
+                         localFolder(context.settings, "ftp/download_folder"));
+}
 
 }  // namespace korvane

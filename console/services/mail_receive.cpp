@@ -1,4 +1,4 @@
-#include "console/mail_receive.h"
+#include "console/services/mail_receive.h"
 
 #include <QElapsedTimer>
 #include <QTextEdit>
@@ -8,12 +8,11 @@
 #include <string>
 
 #include "common/error.h"
-#include "console/base_korv.h"
 #include "console/error_handler.h"
 #include "console/net/curl.h"
-#include "console/services.h"
+#include "console/services/services.h"
 #include "console/settings.h"
-#include "console/socket_control.h"
+#include "console/services/socket_control.h"
 #include "console/ui.h"
 
 namespace korvane {
@@ -304,11 +303,11 @@ std::optional<QByteArray> Pop3Replies::next(bool multiLine) {
   return reply;
 }
 
-void scaricaEMail(ServiceContext& c) {
+Outcome scaricaEMail(ServiceContext& c) {
   auto& d = c.window.serviceObject<MailDialogue>(QStringLiteral("RicezioneMail"));
   // A click while a retrieval waits would otherwise start a second dialogue
   // inside the first one's wait, on the same socket.
-  if (d.running) return;
+  if (d.running) return {};
   auto& socket = c.window.serviceObject<SocketControl>(QStringLiteral("GestioneMail"));
   wireEvents(d, socket);
 
@@ -322,28 +321,17 @@ void scaricaEMail(ServiceContext& c) {
   const long long seconds = c.settings.integer("pop3/timeout_seconds", kDefaultTimeoutSeconds);
   e.timeoutMs = static_cast<int>(std::clamp<long long>(seconds, 1, 24 * 3600) * 1000);
 
-  if (c.settings.refusal()) {
-    c.ui.messageBox(*c.settings.refusal(), kProgramTitle, Icon::warning);
-    return;
-  }
-  if (e.host.isEmpty()) {
-    c.ui.messageBox("ERRORE: Server di Posta NON IMPOSTATO! (pop3/server in " + c.settings.path() + ")",
-                    kProgramTitle, Icon::warning);
-    return;
-  }
-  if (!implicitTls && !tls.isEmpty() && tls != QLatin1String("none")) {
-    c.ui.messageBox("ERRORE: impostazione pop3/tls NON VALIDA: \"" + tls.toStdString() +
-                        "\" (valori ammessi: none, implicit) in " + c.settings.path(),
-                    kProgramTitle, Icon::warning);
-    return;
-  }
+  if (c.settings.refusal()) return warning(*c.settings.refusal());
+  if (e.host.isEmpty())
+    return warning("ERRORE: Server di Posta NON IMPOSTATO! (pop3/server in " + c.settings.path() + ")");
+  if (!implicitTls && !tls.isEmpty() && tls != QLatin1String("none"))
+    return warning("ERRORE: impostazione pop3/tls NON VALIDA: \"" + tls.toStdString() +
+                   "\" (valori ammessi: none, implicit) in " + c.settings.path());
   if (socket.state() != SocketControl::kClosed) socket.close();
   try {
     socket.setTls(implicitTls, QString::fromStdString(c.settings.text("pop3/ca_file")));
   } catch (const common::RuntimeError& failure) {
-    c.ui.messageBox("ERRORE: TLS per il Server di Posta NON DISPONIBILE! (" + failure.description() + ")",
-                    kProgramTitle, Icon::warning);
-    return;
+    return warning("ERRORE: TLS per il Server di Posta NON DISPONIBILE! (" + failure.description() + ")");
   }
 
   {
@@ -353,23 +341,20 @@ void scaricaEMail(ServiceContext& c) {
     } catch (const DialogueStopped& stopped) {
       socket.close();
       c.ui.setBusyCursor(false);
-      c.ui.messageBox(stopped.message, kProgramTitle, Icon::warning);
-      return;
+      return warning(stopped.message);
     }
   }
+
+  // 14 (before the box the window shows): TestoPonte stays hidden, and a
+  // hidden view cannot take the focus, so only the repaint is asked for.
+  c.window.testoPonte().update();
+  if (c.window.testoPonte().isVisible()) c.window.testoPonte().setFocus();
 
   // 13: the completion box, with the subject of the last message fetched.
   std::string text = "Ricezione Mail COMPLETATA!!!";
   const QString subject = subjectLine(c.window.testoPonteText());
   if (!subject.isEmpty()) text += "\n\n" + subject.toStdString();
-  c.ui.messageBox(text, kProgramTitle, Icon::none);
-
-  // 14: TestoPonte stays hidden, and a hidden view cannot take the focus, so
-  // only the repaint is asked for.
-  c.window.testoPonte().update();
-  if (c.window.testoPonte().isVisible()) c.window.testoPonte().setFocus();
+  return notice(std::move(text));
 }
-
-KORVANE_SERVICE(TastoScaricaEMail, scaricaEMail);
 
 }  // namespace korvane

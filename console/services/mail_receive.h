@@ -26,9 +26,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/services/services.h"
+
 namespace korvane {
 
-struct ServiceContext;
 class SocketControl;
 
 // The message count the dialogue reads from a STAT reply ("+OK 2 320" gives
@@ -91,7 +92,8 @@ void mailConnectEvent(MailDialogue& state);
 // once it is complete.
 void mailDataArrivalEvent(MailDialogue& state, SocketControl& socket);
 
-// The click of TastoScaricaEMail.
-void scaricaEMail(ServiceContext& context);
+// The click of TastoScaricaEMail: the completion box, or the warning that
+// ended the retrieval (nothing for a click while a retrieval runs).
+Outcome scaricaEMail(ServiceContext& context);
 
 }  // namespace korvane
