@@ -24,7 +24,7 @@ const barcode::Member& property(std::string_view name) {
   return *m;
 }
 
-PropertyInfo infoOf(const barcode::Member& m) { return propertyInfo(m.name, host::valueKind(m.type), !m.enums.empty()); }
+PropertyInfo infoOf(const barcode::Member& m) { return propertyInfo(m); }
 
 // Keyword names besides the property names.
 std::string_view canonical(std::string_view key) {

@@ -28,7 +28,7 @@ const chart::Member& property(std::string_view name) {
   return *m;
 }
 
-PropertyInfo infoOf(const chart::Member& m) { return propertyInfo(m.name, host::valueKind(m.type), !m.enums.empty()); }
+PropertyInfo infoOf(const chart::Member& m) { return propertyInfo(m); }
 
 void set(PyChart& c, const chart::Member& m, py::handle value) {
   const Variant v = toVariant(infoOf(m), value);

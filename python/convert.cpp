@@ -15,6 +15,7 @@ namespace pylvx {
 
 using common::Variant;
 using K = Variant::Kind;
+using T = host::PropertyType;
 
 Types& types() {
   static Types* t = new Types();  // lives as long as the interpreter: never destroyed at exit
@@ -27,32 +28,18 @@ py::object makeEnum(py::module_& m, const char* name, std::span<const host::Enum
   py::object cls = py::module_::import("enum").attr("IntEnum")(name, pairs, py::arg("module") = m.attr("__name__"));
   cls.attr("__doc__") = doc;
   m.attr(name) = cls;
+  types().enums.emplace_back(enums.data(), cls);
   return cls;
 }
 
-py::object errorObject(const common::RuntimeError& e) { return types().error(e.number(), e.description()); }
-
-PropertyInfo propertyInfo(std::string_view name, K type, bool hasEnums) {
-  // The dispatch rows carry a property's value type; colours and the two
-  // add-on flags are told apart here, by the interface names they have.
-  static constexpr std::array<std::string_view, 4> kColours = {"barBackColor", "barForeColor", "barFontColor",
-                                                               "BarColour"};
-  static constexpr std::array<std::string_view, 2> kFlags = {"barUPCEANSupplement2", "barUPCEANSupplement5"};
-  Shape shape = Shape::Plain;
-  if (hasEnums) shape = Shape::Enum;
-  for (auto c : kColours)
-    if (c == name) shape = Shape::Colour;
-  for (auto f : kFlags)
-    if (f == name) shape = Shape::Flag;
-  py::object enumType;
-  if (shape == Shape::Enum) {
-    if (name == "barType") enumType = types().barType;
-    if (name == "barCode128Set") enumType = types().code128Set;
-    if (name == "barUPCESytem") enumType = types().upceSystem;
-    if (name == "ChartType") enumType = types().chartType;
-  }
-  return {name, type, shape, enumType};
+py::object enumTypeOf(std::span<const host::Enumerator> enums) {
+  if (!enums.empty())
+    for (const auto& [table, cls] : types().enums)
+      if (table == enums.data()) return cls;
+  return py::none();
 }
+
+py::object errorObject(const common::RuntimeError& e) { return types().error(e.number(), e.description()); }
 
 std::int32_t colourFrom(py::handle value, std::string_view what) {
   if (py::isinstance<py::str>(value)) {
@@ -88,8 +75,8 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
   auto wrongType = [&](const char* takes) {
     return py::type_error(what + " takes " + takes + ", not " + std::string(py::str(value.get_type().attr("__name__"))));
   };
-  if (p.shape == Shape::Colour) return Variant(colourFrom(value, what));
-  if (p.type == K::Font) {
+  if (p.type == T::Colour) return Variant(colourFrom(value, what));
+  if (p.type == T::Font) {
     if (py::isinstance<common::Font>(value)) return Variant(std::make_shared<common::Font>(value.cast<common::Font>()));
     if (py::isinstance<py::str>(value)) return Variant(common::parseFont(value.cast<std::string>()));
     throw wrongType("a linovarx.Font or a text FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
@@ -105,7 +92,7 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
   if (py::isinstance<py::float_>(value)) return Variant(value.cast<double>());
   if (py::isinstance<py::str>(value)) {
     std::u16string text = common::toUtf16(value.cast<std::string>());
-    if (p.shape == Shape::Enum && !p.enumType.attr("__members__").contains(value.attr("strip")())) {
+    if (p.type == T::Enum && !p.enumType.attr("__members__").contains(value.attr("strip")())) {
       // Neither an enumerator nor a number: the control's type mismatch,
       // with the names it takes.
       try {
@@ -119,18 +106,18 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
     }
     return Variant(std::move(text));
   }
-  switch (p.type) {
+  switch (host::valueKind(p.type)) {
     case K::Text: throw wrongType("a str");
     case K::Bool: throw wrongType("a bool");
-    default: throw wrongType(p.shape == Shape::Enum ? "an enumerator, its name or an int" : "a number");
+    default: throw wrongType(p.type == T::Enum ? "an enumerator, its name or an int" : "a number");
   }
 }
 
 py::object fromVariant(const PropertyInfo& p, const Variant& v) {
-  switch (p.shape) {
-    case Shape::Colour: return py::int_(static_cast<std::uint32_t>(v.toI32()));
-    case Shape::Flag: return py::bool_(v.toBool());
-    case Shape::Enum: {
+  switch (p.type) {
+    case T::Colour: return py::int_(static_cast<std::uint32_t>(v.toI32()));
+    case T::Flag: return py::bool_(v.toBool());
+    case T::Enum: {
       const std::int32_t n = v.toI32();
       try {
         return p.enumType(n);
@@ -138,7 +125,7 @@ py::object fromVariant(const PropertyInfo& p, const Variant& v) {
         return py::int_(n);  // a number outside the enumeration: the control keeps it, and draws nothing
       }
     }
-    case Shape::Plain: break;
+    default: break;
   }
   return stateValue(v);
 }

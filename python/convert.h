@@ -1,5 +1,5 @@
 #pragma once
-// Values between Python and the controls: properties by their dispatch type,
+// Values between Python and the controls: properties by their member type,
 // colours as ints or "#RRGGBB", fonts, the enumerations as Python IntEnums,
 // run-time errors as linovarx.Error and warnings through Python's warnings.
 
@@ -10,11 +10,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
 #include "common/variant.h"
 #include "host/dispatch.h"
+#include "host/member.h"
 #include "host/json_store.h"
 
 namespace pylvx {
@@ -26,33 +28,35 @@ struct Types {
   py::object error;    // linovarx.Error(number, description)
   py::object warning;  // linovarx.BarcodeWarning
   py::object batchResult;
-  py::object barType, code128Set, upceSystem, chartType;
+  // The IntEnum of each enumeration, by its enumerators in the member table.
+  std::vector<std::pair<const host::Enumerator*, py::object>> enums;
 };
 Types& types();
 
-// An IntEnum named `name` with the enumerators of a dispatch table's row.
+// An IntEnum named `name` with the enumerators of a member table's row; the
+// properties of those enumerators show as it.
 py::object makeEnum(py::module_& m, const char* name, std::span<const host::Enumerator> enums, const char* doc);
 
 // The linovarx.Error instance for a run-time error.
 py::object errorObject(const common::RuntimeError& e);
 
-// How a property shows in Python beyond its dispatch type.
-enum class Shape {
-  Plain,
-  Colour,  // int 0x00BBGGRR (read back unsigned) or "#RRGGBB"
-  Flag,    // a True/False text in the control's interface, a bool here
-  Enum,    // an int, an enumerator name or the IntEnum; read back as the IntEnum
-};
-
+// A property as Python shows it, by its type in the member table: a colour
+// is an int 0x00BBGGRR (read back unsigned) or "#RRGGBB"; a flag (a
+// True/False text in the control's interface) a bool; an enumeration an int,
+// an enumerator name or the IntEnum, read back as the IntEnum.
 struct PropertyInfo {
   std::string_view name;
-  common::Variant::Kind type;
-  Shape shape;
-  py::object enumType;  // for Shape::Enum
+  host::PropertyType type;
+  py::object enumType;  // for enumerations
 };
 
-// The shape of a property by its name and dispatch row.
-PropertyInfo propertyInfo(std::string_view name, common::Variant::Kind type, bool hasEnums);
+// The IntEnum made for `enums`, or None.
+py::object enumTypeOf(std::span<const host::Enumerator> enums);
+
+template <class Control>
+PropertyInfo propertyInfo(const host::Member<Control>& m) {
+  return {m.name, m.type, enumTypeOf(m.enums)};
+}
 
 // A Python value for a property; TypeError for a Python type the property
 // cannot take. Conversions the control makes itself (text to number, range)

@@ -57,10 +57,10 @@ PYBIND11_MODULE(linovarx, m) {
   t.error = m.attr("Error");
   t.warning = m.attr("BarcodeWarning");
   t.batchResult = m.attr("BatchResult");
-  t.barType = pylvx::makeEnum(m, "BarType", barcodeProperty("barType").enums, "Symbologies (barType).");
-  t.code128Set = pylvx::makeEnum(m, "Code128Set", barcodeProperty("barCode128Set").enums, "Code 128 start sets (barCode128Set).");
-  t.upceSystem = pylvx::makeEnum(m, "UPCESystem", barcodeProperty("barUPCESytem").enums, "UPC-E number systems (barUPCESytem).");
-  t.chartType = pylvx::makeEnum(m, "ChartType", chart::findMember("ChartType")->enums, "Chart kinds (ChartType).");
+  pylvx::makeEnum(m, "BarType", barcodeProperty("barType").enums, "Symbologies (barType).");
+  pylvx::makeEnum(m, "Code128Set", barcodeProperty("barCode128Set").enums, "Code 128 start sets (barCode128Set).");
+  pylvx::makeEnum(m, "UPCESystem", barcodeProperty("barUPCESytem").enums, "UPC-E number systems (barUPCESytem).");
+  pylvx::makeEnum(m, "ChartType", chart::findMember("ChartType")->enums, "Chart kinds (ChartType).");
 
   py::register_exception_translator([](std::exception_ptr p) {
     try {
