@@ -79,19 +79,6 @@ auto draw(PyBarcode& b, F&& step) {
   return result;
 }
 
-py::dict fontDict(const common::Font& f) {
-  py::dict d;
-  d["name"] = f.name;
-  d["size"] = f.size;
-  d["bold"] = f.bold;
-  d["italic"] = f.italic;
-  d["underline"] = f.underline;
-  d["strikethrough"] = f.strikethrough;
-  d["weight"] = f.weight;
-  d["charset"] = f.charset;
-  return d;
-}
-
 }  // namespace
 
 Format formatFor(const py::object& format, const std::string* path) {
@@ -208,16 +195,8 @@ just large enough for the symbol, its add-on and text with the margins.)");
           b.engine.settle();
         }
         std::lock_guard guard(b.lock);
-        barcode::LinovarX& c = b.engine.control();
-        py::dict d;
-        for (const auto& member : barcode::members()) {
-          if (member.kind != barcode::Member::Kind::Property) continue;
-          const Variant v = member.get(c);
-          d[py::str(std::string(member.name))] =
-              v.kind() == Variant::Kind::Font ? py::object(fontDict(*v.toFont())) : stateValue(v);
-        }
-        for (const auto& f : barcode::workingFields(c)) d[py::str(std::string(f.name))] = stateValue(f.value);
-        return d;
+        // The same JSON the command line's --state prints, as Python values.
+        return py::module_::import("json").attr("loads")(barcode::stateStore(b.engine.control()).dump());
       },
       "Paints once and returns every property and the working fields, as `linovarx render --state` prints them.");
   cls.def_property_readonly(

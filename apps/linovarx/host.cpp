@@ -178,13 +178,7 @@ void Host::writeNext(const std::string& path, Format format, std::optional<std::
 }
 
 std::string stateText(barcode::LinovarX& control) {
-  // The same JSON as a property store holds, keyed by property and field
-  // names (Lsize, both a property and a working field, once).
-  host::JsonStore state;
-  for (const auto& m : barcode::members())
-    if (m.isProperty()) state.write(m.name, m.get(control));
-  for (const auto& f : barcode::workingFields(control)) state.write(f.name, f.value);
-  std::string text = state.dump();
+  std::string text = barcode::stateStore(control).dump();
   text.pop_back();  // the dump's closing line end
   return text;
 }

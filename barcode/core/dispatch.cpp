@@ -253,4 +253,12 @@ std::vector<WorkingField> workingFields(const LinovarX& control) {
           {"skippedCharacters", s.skippedCharacters}};
 }
 
+host::JsonStore stateStore(const LinovarX& control) {
+  host::JsonStore state;
+  for (const auto& m : members())
+    if (m.isProperty()) state.write(m.name, m.get(control));
+  for (const auto& f : workingFields(control)) state.write(f.name, f.value);
+  return state;
+}
+
 }  // namespace barcode

@@ -11,6 +11,7 @@
 #include "barcode/core/linovarx.h"
 #include "common/variant.h"
 #include "host/dispatch.h"
+#include "host/json_store.h"
 #include "barcode/core/export.h"
 
 namespace barcode {
@@ -39,5 +40,11 @@ struct WorkingField {
   common::Variant value;
 };
 LINOVARX_API std::vector<WorkingField> workingFields(const LinovarX& control);
+
+// What a host shows as the control's state (the command line's --state, the
+// Python module's state()): every property in slot order, then the working
+// fields, each as a property store holds its value. Lsize, both a property
+// and a working field, is listed once, with the working field's value.
+LINOVARX_API host::JsonStore stateStore(const LinovarX& control);
 
 }  // namespace barcode
