@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chart/stelo.h"
+#include "common/twips.h"
 #include "common/variant.h"
 
 namespace chart {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr host::Colour kBlack = 0;
 
-int toPixels(double twips) { return static_cast<int>(common::round32(twips / host::kTwipsPerPixel)); }
 // Checked 32-bit sum of a multiple: a * i + b.
 i32 at(i32 a, int i, i32 b) { return common::to32(static_cast<std::int64_t>(a) * i + b); }
 host::Colour colourOf(i32 c) { return static_cast<host::Colour>(c); }
@@ -70,9 +70,9 @@ void Stelo::layout() {
   const int heightPx = self_.pixelHeight();
   if (s_.ShowLegend) {
     graph_.move(0, 0);
-    graph_.resize(toPixels(width() - kLegendWidth), heightPx);
+    graph_.resize(common::twipsToPixels(width() - kLegendWidth), heightPx);
     legend_.move(graph_.pixelWidth(), 0);
-    legend_.resize(toPixels(kLegendWidth), heightPx);
+    legend_.resize(common::twipsToPixels(kLegendWidth), heightPx);
     legend_.setVisible(true);
   } else {
     legend_.setVisible(false);
@@ -82,7 +82,7 @@ void Stelo::layout() {
 }
 
 void Stelo::onResize() {
-  if (width() < kMinControlWidth) self_.resize(toPixels(kMinControlWidth), self_.pixelHeight());
+  if (width() < kMinControlWidth) self_.resize(common::twipsToPixels(kMinControlWidth), self_.pixelHeight());
   layout();
   Graph_It();
 }

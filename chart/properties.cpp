@@ -4,12 +4,9 @@
 #include <algorithm>
 
 #include "chart/stelo.h"
+#include "common/twips.h"
 
 namespace chart {
-
-namespace {
-int toPixels(double twips) { return static_cast<int>(common::round32(twips / host::kTwipsPerPixel)); }
-}  // namespace
 
 Stelo::Stelo(host::DrawingSurface& self, host::DrawingSurface& picGraph, host::DrawingSurface& picLegend,
              host::Container& container)
@@ -20,10 +17,10 @@ Stelo::Stelo(host::DrawingSurface& self, host::DrawingSurface& picGraph, host::D
     box->setPersistentImage(true);
   }
   // The places the boxes have at design size; the first resize replaces them.
-  graph_.move(toPixels(45), toPixels(45));
-  graph_.resize(toPixels(4875), toPixels(3885));
-  legend_.move(toPixels(4950), toPixels(45));
-  legend_.resize(toPixels(kLegendWidth), toPixels(3885));
+  graph_.move(common::twipsToPixels(45), common::twipsToPixels(45));
+  graph_.resize(common::twipsToPixels(4875), common::twipsToPixels(3885));
+  legend_.move(common::twipsToPixels(4950), common::twipsToPixels(45));
+  legend_.resize(common::twipsToPixels(kLegendWidth), common::twipsToPixels(3885));
 }
 
 double Stelo::width() const { return self_.pixelWidth() * host::kTwipsPerPixel; }

@@ -53,7 +53,7 @@ endforeach()
 
 # Public headers, as SOURCE=INSTALLED pairs (see install_headers.cmake).
 set(lsk_public_headers)
-foreach(h common/atomic_file.h common/error.h common/export.h common/font.h common/int16.h common/text.h
+foreach(h common/atomic_file.h common/error.h common/export.h common/font.h common/int16.h common/text.h common/twips.h
           common/variant.h host/colour.h host/container.h host/dispatch.h host/json_store.h host/member.h host/picture.h
           host/surface.h host/cairo/cairo_surface.h host/cairo/vector_file.h)
   list(APPEND lsk_public_headers "${PROJECT_SOURCE_DIR}/${h}=lsk/${h}")

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/font.h"
+#include "common/twips.h"
 #include "host/colour.h"
 #include "host/picture.h"
 #include "common/export.h"
@@ -15,7 +16,7 @@ namespace host {
 
 enum class ScaleMode { User = 0, Twips = 1, Pixels = 3 };
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kTwipsPerPixel = common::kTwipsPerPixel;
 
 class LSK_API DrawingSurface {
  public:

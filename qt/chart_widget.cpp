@@ -6,13 +6,12 @@
 #include <cmath>
 
 #include "common/error.h"
+#include "common/twips.h"
 #include "qt/image.h"
 
 namespace host::qt {
 
 namespace {
-
-int toPixels(double twips) { return static_cast<int>(std::nearbyint(twips / host::kTwipsPerPixel)); }
 
 QColor toQColor(host::Colour c) {
   const host::Colour rgb = host::resolveColour(c);
@@ -78,7 +77,7 @@ ChartWidget::ChartWidget(QtContainer& container, QWidget* parent) : QWidget(pare
   control_ = std::make_unique<chart::Stelo>(*self_, *graph_, *legend_, container_);
   // The control is never narrower than its smallest width; the widget keeps
   // to it, so the control's own minimum and the widget's agree.
-  setMinimumWidth(toPixels(chart::kMinControlWidth));
+  setMinimumWidth(common::twipsToPixels(chart::kMinControlWidth));
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(design);
 }
@@ -86,7 +85,7 @@ ChartWidget::ChartWidget(QtContainer& container, QWidget* parent) : QWidget(pare
 ChartWidget::~ChartWidget() = default;
 
 QSize ChartWidget::sizeHint() const {
-  return QSize(toPixels(chart::kDesignWidth), toPixels(chart::kDesignHeight));
+  return QSize(common::twipsToPixels(chart::kDesignWidth), common::twipsToPixels(chart::kDesignHeight));
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "chart/stelo.h"
+#include "common/twips.h"
 
 namespace chart::about {
 
@@ -43,8 +44,10 @@ constexpr LabelLook kLabels[] = {
 
 constexpr unsigned kBlack = 0x00000000;
 
-int px(int twips) { return static_cast<int>(std::nearbyint(twips / host::kTwipsPerPixel)); }
-QRect rectOf(const Place& p) { return QRect(px(p.left), px(p.top), px(p.width), px(p.height)); }
+QRect rectOf(const Place& p) {
+  using common::twipsToPixels;
+  return QRect(twipsToPixels(p.left), twipsToPixels(p.top), twipsToPixels(p.width), twipsToPixels(p.height));
+}
 
 QColor fromBgr(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 

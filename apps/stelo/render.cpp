@@ -319,7 +319,8 @@ Options parse(const std::vector<std::string>& args) {
   return o;
 }
 
-int toPixels(int twips) { return std::max(1, static_cast<int>(common::round32(twips / host::kTwipsPerPixel))); }
+// At least one pixel: a side of a few twips is still a side.
+int toPixels(int twips) { return std::max(1, common::twipsToPixels(twips)); }
 
 // A box of the control: an image for raster output, a recording for vector
 // output, so that the file keeps lines, boxes and text as vectors. A
