@@ -1,6 +1,8 @@
 #include "host/picture.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <png.h>
 
 #include <cerrno>
@@ -113,39 +115,41 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 bool indexColours(const PixelRows& rows, IndexedPixels& out) {
   // Colours in order of first appearance, found through a small open hash
-  // table; runs of one colour (bars, spaces) cost one compare a pixel.
-  constexpr std::size_t kSlots = 1024;  // a power of two, 4 x the palette
+  // table. A barcode has two colours and a few grey levels of antialiased
+  // text, so the first probe nearly always hits and a pixel costs a load and
+  // a compare that the processor predicts. A row equal to the row above (the
+  // bars repeat down the symbol) is copied instead.
+  constexpr std::size_t kSlots = 1024;          // a power of two, 4 x the palette
+  constexpr std::uint32_t kFree = 0xFFFFFFFFu;  // no colour: colours have 24 bits
   std::uint32_t keys[kSlots];
   std::uint8_t values[kSlots];
-  bool set[kSlots] = {};
+  std::fill(std::begin(keys), std::end(keys), kFree);
   out.palette.clear();
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
   out.indices.resize(w * h);
-  std::uint8_t* dst = out.indices.data();
-  std::uint32_t last = 0;
-  std::uint8_t lastIndex = 0;
-  bool haveLast = false;
+  out.repeats.assign(h, 0);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint32_t* src = rows.data + y * rows.stride;
+    std::uint8_t* dst = out.indices.data() + y * w;
+    if (y > 0 && std::memcmp(src, src - rows.stride, w * sizeof *src) == 0) {
+      std::memcpy(dst, dst - w, w);
+      out.repeats[y] = 1;
+      continue;
+    }
     for (std::size_t x = 0; x < w; ++x) {
       const std::uint32_t v = src[x] & 0xFFFFFFu;
-      if (haveLast && v == last) {
-        *dst++ = lastIndex;
-        continue;
-      }
       std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
-      while (set[slot] && keys[slot] != v) slot = (slot + 1) & (kSlots - 1);
-      if (!set[slot]) {
-        if (out.palette.size() == 256) return false;
-        set[slot] = true;
-        keys[slot] = v;
-        values[slot] = static_cast<std::uint8_t>(out.palette.size());
-        out.palette.push_back(v);
+      while (keys[slot] != v) {
+        if (keys[slot] == kFree) {
+          if (out.palette.size() == 256) return false;
+          keys[slot] = v;
+          values[slot] = static_cast<std::uint8_t>(out.palette.size());
+          out.palette.push_back(v);
+          break;
+        }
+        slot = (slot + 1) & (kSlots - 1);
       }
-      last = v;
-      lastIndex = values[slot];
-      haveLast = true;
-      *dst++ = lastIndex;
+      dst[x] = values[slot];
     }
   }
   return true;
@@ -186,6 +190,10 @@ void encodeBMP(const PixelRows& rows, std::string& bytes) {
     const std::uint8_t* src = indexed.indices.data() + y * w;
     if (bits == 8) {
       std::memcpy(row, src, w);
+      continue;
+    }
+    if (y + 1 < h && indexed.repeats[y + 1]) {  // the row below, written just before, is this one
+      std::memcpy(row, row - stride, stride);
       continue;
     }
     // Leftmost pixel in the most significant bit.
@@ -241,6 +249,9 @@ bool encodePng(std::string& out, PngFailure& failure, unsigned width, unsigned h
   // take the Sub filter, which turns runs of one colour into zeros.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, palette ? PNG_FILTER_NONE : PNG_FILTER_SUB);
   png_set_compression_level(png, 3);
+  // The indices come from our own palette, so libpng need not check each
+  // one against it (a loop over every byte of every row).
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   png_write_image(png, const_cast<png_bytepp>(rowPointers));
   png_write_end(png, nullptr);
@@ -282,6 +293,8 @@ void encodePNG(const PixelRows& rows, std::string& out) {
       }
     } else if (bits == 8) {
       std::memcpy(row, indexed.indices.data() + y * w, w);
+    } else if (indexed.repeats[y]) {
+      std::memcpy(row, row - stride, stride);
     } else {
       // Leftmost pixel in the most significant bits.
       const std::uint8_t* src = indexed.indices.data() + y * w;

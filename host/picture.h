@@ -55,10 +55,13 @@ LSK_API void encodeBMP(const PixelRows& rows, std::string& out);
 LSK_API void encodePNG(const PixelRows& rows, std::string& out);
 
 // A picture of at most 256 colours as a palette (0x00RRGGBB, in order of
-// first appearance) and one index a pixel, row by row from the top.
+// first appearance) and one index a pixel, row by row from the top. A row
+// that repeats the one above it (most rows of a barcode) is marked, so an
+// encoder can copy the row it made for the row above.
 struct IndexedPixels {
   std::vector<std::uint32_t> palette;
   std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> repeats;  // one a row: 1 when it equals the row above
 };
 // Fills `out` and returns true when the rows have at most 256 colours.
 LSK_API bool indexColours(const PixelRows& rows, IndexedPixels& out);
