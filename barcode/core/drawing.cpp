@@ -103,9 +103,16 @@ struct BarcodeImage::Impl {
     if (measureFirst)
       measuredPaint();
     else
-      control.paintBarcode();
+      paintNext();
     firstPaintCompletes = control.barcode() != before;
-    if (firstPaintCompletes || measureFirst) control.paintBarcode();
+    if (firstPaintCompletes || measureFirst) paintNext();
+  }
+
+  // A real paint for writeNext. While texts are recorded (an SVG), only
+  // the last paint's are kept.
+  void paintNext() {
+    texts.clear();
+    control.paintBarcode();
   }
 
   // A paint of the control's state that draws nothing: the measuring
@@ -160,6 +167,8 @@ struct BarcodeImage::Impl {
   host::MeasuringSurface measuring;  // over `surface`
   LinovarX measurer;                 // paints there, with the state of `control`
   bool firstPaintCompletes = false;  // seen on the previous writeNext
+  std::vector<host::CairoSurface::TextRun> texts;  // of writeNext's last paint, for an SVG
+  std::string document;                            // writeNext's last SVG
 };
 
 BarcodeImage::BarcodeImage() : impl_(std::make_unique<Impl>()) {}
@@ -254,6 +263,17 @@ host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
 void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
   if (format == ImageFormat::PDF) return write(path, format, size);
   Impl& d = *impl_;
+  // An SVG holds the texts of the last paint as text elements and its pixels
+  // without them: the paints here record the texts instead of drawing them,
+  // so the paint that settles the control is the document's too.
+  const bool svg = format == ImageFormat::SVG;
+  struct Recording {
+    host::CairoSurface* surface;
+    ~Recording() {
+      if (surface) surface->recordText(nullptr);
+    }
+  } recording{svg ? &d.surface : nullptr};
+  if (svg) d.surface.recordText(&d.texts);
   d.settleNext();
   const ImageSize want = size ? *size : d.fittedSize();
   const int w = want.width, h = want.height;
@@ -270,11 +290,13 @@ void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::o
     sh = std::max(sh, h);
     if (oversized()) sw = w, sh = h;
     d.surface.resize(sw, sh);
-    d.control.paintBarcode();
+    d.paintNext();
   }
   if (format == ImageFormat::PNG) return host::writePNG(path, d.surface.pixelRows(w, h));
-  if (format == ImageFormat::SVG)
-    return common::writeFileAtomically(path, d.svg({w, h}), common::Durability::NoFlush);
+  if (svg) {
+    host::svgDocument(d.surface.pixelRows(w, h), d.surface.backColour(), d.texts, d.document);
+    return common::writeFileAtomically(path, d.document, common::Durability::NoFlush);
+  }
   if (!endsWithBmp(path)) return host::writeBMP(path, d.surface.pixelRows(w, h));
   // saveToBMP reports a failure by its number alone, out of memory included.
   try {

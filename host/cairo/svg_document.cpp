@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace host {
@@ -50,6 +51,12 @@ struct Rect {
   int x, y, w, h;
 };
 
+// The rectangles of one colour, in the order they were started.
+struct ColourRects {
+  std::uint32_t colour;
+  std::vector<Rect> rects;
+};
+
 }  // namespace
 
 std::string svgOfPaint(CairoSurface& surface, const std::function<void()>& paint, int widthPx, int heightPx) {
@@ -62,24 +69,48 @@ std::string svgOfPaint(CairoSurface& surface, const std::function<void()>& paint
     throw;
   }
   surface.recordText(nullptr);
-  const PixelRows rows = surface.pixelRows(widthPx, heightPx);
+  std::string out;
+  svgDocument(surface.pixelRows(widthPx, heightPx), surface.backColour(), texts, out);
+  return out;
+}
+
+void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<CairoSurface::TextRun>& texts,
+                 std::string& out) {
   const std::uint32_t background = [&] {
-    const Colour c = resolveColour(surface.backColour());
+    const Colour c = resolveColour(backColour);
     return static_cast<std::uint32_t>(red(c)) << 16 | green(c) << 8 | blue(c);
   }();
 
   // Rectangles by colour: each row's runs of one colour other than the
   // background, a run continuing the same run of the row above grows that
-  // rectangle down.
-  std::map<std::uint32_t, std::vector<Rect>> byColour;
+  // rectangle down. A row equal to the row above grows every rectangle the
+  // row above continues. The buffers are kept by each thread and reused.
+  thread_local std::vector<ColourRects> byColour;
+  std::size_t colours = 0;  // in use in byColour
   struct Open {
     int x, w;
     std::uint32_t colour;
-    std::size_t rect;  // in byColour[colour]
+    std::size_t group, rect;  // byColour[group].rects[rect]
   };
-  std::vector<Open> above, current;
+  thread_local std::vector<Open> above, current;
+  above.clear();
+  std::size_t lastGroup = 0;
+  auto groupOf = [&](std::uint32_t c) {
+    if (lastGroup < colours && byColour[lastGroup].colour == c) return lastGroup;
+    for (std::size_t g = 0; g < colours; ++g)
+      if (byColour[g].colour == c) return lastGroup = g;
+    if (colours == byColour.size()) byColour.emplace_back();
+    byColour[colours].colour = c;
+    byColour[colours].rects.clear();
+    return lastGroup = colours++;
+  };
+  const std::size_t w = static_cast<std::size_t>(std::max(rows.width, 0));
   for (int y = 0; y < rows.height; ++y) {
     const std::uint32_t* row = rows.data + static_cast<std::size_t>(y) * rows.stride;
+    if (y > 0 && std::memcmp(row, row - rows.stride, w * sizeof *row) == 0) {
+      for (const Open& o : above) ++byColour[o.group].rects[o.rect].h;
+      continue;
+    }
     current.clear();
     std::size_t a = 0;
     for (int x = 0; x < rows.width;) {
@@ -88,22 +119,27 @@ std::string svgOfPaint(CairoSurface& surface, const std::function<void()>& paint
       while (end < rows.width && (row[end] & 0xFFFFFFu) == c) ++end;
       if (c != background) {
         while (a < above.size() && above[a].x < x) ++a;
-        auto& rects = byColour[c];
         if (a < above.size() && above[a].x == x && above[a].w == end - x && above[a].colour == c) {
-          ++rects[above[a].rect].h;
+          ++byColour[above[a].group].rects[above[a].rect].h;
           current.push_back(above[a]);
         } else {
+          const std::size_t g = groupOf(c);
+          auto& rects = byColour[g].rects;
           rects.push_back({x, y, end - x, 1});
-          current.push_back({x, end - x, c, rects.size() - 1});
+          current.push_back({x, end - x, c, g, rects.size() - 1});
         }
       }
       x = end;
     }
     above.swap(current);
   }
+  // The groups in the order of their colours' values.
+  thread_local std::vector<const ColourRects*> order;
+  order.clear();
+  for (std::size_t g = 0; g < colours; ++g) order.push_back(&byColour[g]);
+  std::sort(order.begin(), order.end(), [](const ColourRects* p, const ColourRects* q) { return p->colour < q->colour; });
 
-  std::string out;
-  out.reserve(4096);
+  out.clear();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
   appendNumber(out, rows.width);
   out += "\" height=\"";
@@ -115,11 +151,11 @@ std::string svgOfPaint(CairoSurface& surface, const std::function<void()>& paint
   out += "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
   appendColour(out, background);
   out += "\"/>\n";
-  for (const auto& [colour, rects] : byColour) {
+  for (const ColourRects* group : order) {
     out += "<g fill=\"";
-    appendColour(out, colour);
+    appendColour(out, group->colour);
     out += "\">\n";
-    for (const Rect& r : rects) {
+    for (const Rect& r : group->rects) {
       out += "<rect x=\"";
       appendNumber(out, r.x);
       out += "\" y=\"";
@@ -160,7 +196,6 @@ std::string svgOfPaint(CairoSurface& surface, const std::function<void()>& paint
     out += "</text>\n";
   }
   out += "</svg>\n";
-  return out;
 }
 
 }  // namespace host
