@@ -18,7 +18,8 @@ namespace common {
 
 namespace {
 
-constexpr std::size_t kBlock = 65536;
+constexpr std::size_t kBlock = 65536;  // collected before a write
+constexpr std::size_t kDirect = 4096;  // a piece this large is written at once
 
 // Whether an open file can be linked in by its /proc/self/fd name.
 bool canLinkOpenFiles() {
@@ -99,7 +100,9 @@ AtomicFile::~AtomicFile() {
 bool AtomicFile::write(const void* data, std::size_t n) noexcept {
   if (err_) return false;
   const char* p = static_cast<const char*>(data);
-  if (buffer_.size() + n < kBlock) {
+  // Small pieces are collected; a large one (most often a whole file) is
+  // written as it is, after what was collected before it.
+  if (n < kDirect && buffer_.size() + n < kBlock) {
     try {
       buffer_.append(p, n);
     } catch (const std::bad_alloc&) {
@@ -142,14 +145,36 @@ void AtomicFile::commit() {
     renameNamed();
 }
 
+namespace {
+
+// Links the open unnamed file `fd` in under `name`. By the descriptor itself
+// where the kernel allows it (Linux 6.10 on, for the process that opened the
+// file; before that only with CAP_DAC_READ_SEARCH), which spares the lookup
+// of its /proc/self/fd name; by that name otherwise.
+int linkOpenFile(int fd, const char* name) {
+  static std::atomic<bool> byDescriptor{true};
+  const bool tried = byDescriptor.load(std::memory_order_relaxed);
+  if (tried) {
+    if (::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+    // A kernel that does not allow it answers ENOENT (or EPERM).
+    if (errno != ENOENT && errno != EPERM) return -1;
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  const int result = ::linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+  if (tried && result == 0) byDescriptor.store(false, std::memory_order_relaxed);  // the /proc name it is
+  return result;
+}
+
+}  // namespace
+
 // The unnamed file is linked in under the target's name when that name is
 // free: one directory entry made, no temporary name ever visible. A target
 // that exists is replaced by linking the file in beside it and renaming it
 // over the target.
 void AtomicFile::linkUnnamed() {
   if (durability_ == Durability::Flush && ::fsync(fd_) != 0) raiseFromErrno(errno, path_);
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (linkOpenFile(fd_, path_.c_str()) == 0) {
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
@@ -165,7 +190,7 @@ void AtomicFile::linkUnnamed() {
   if (::stat(path_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
   for (unsigned attempt = 0;; ++attempt) {
     std::string name = temporaryName(path_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (linkOpenFile(fd_, name.c_str()) == 0) {
       tmp_ = std::move(name);
       break;
     }
