@@ -136,20 +136,39 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
       out.repeats[y] = 1;
       continue;
     }
-    for (std::size_t x = 0; x < w; ++x) {
-      const std::uint32_t v = src[x] & 0xFFFFFFu;
-      std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
-      while (keys[slot] != v) {
-        if (keys[slot] == kFree) {
-          if (out.palette.size() == 256) return false;
-          keys[slot] = v;
-          values[slot] = static_cast<std::uint8_t>(out.palette.size());
-          out.palette.push_back(v);
-          break;
+    // Eight pixels at a time: eight equal to the last one looked up (the
+    // background between glyphs) take its index at once; any others are
+    // looked up one by one.
+    std::uint32_t lastWord = ~src[0];  // as the surface holds it, top byte too
+    std::uint8_t lastIndex = 0;
+    for (std::size_t x = 0; x < w;) {
+      const std::size_t end = std::min(x + 8, w);
+      if (end - x == 8) {
+        bool same = true;
+        for (std::size_t i = 0; i < 8; ++i) same &= src[x + i] == lastWord;
+        if (same) {
+          std::memset(dst + x, lastIndex, 8);
+          x = end;
+          continue;
         }
-        slot = (slot + 1) & (kSlots - 1);
       }
-      dst[x] = values[slot];
+      for (; x < end; ++x) {
+        const std::uint32_t v = src[x] & 0xFFFFFFu;
+        std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
+        while (keys[slot] != v) {
+          if (keys[slot] == kFree) {
+            if (out.palette.size() == 256) return false;
+            keys[slot] = v;
+            values[slot] = static_cast<std::uint8_t>(out.palette.size());
+            out.palette.push_back(v);
+            break;
+          }
+          slot = (slot + 1) & (kSlots - 1);
+        }
+        dst[x] = values[slot];
+      }
+      lastWord = src[end - 1];
+      lastIndex = dst[end - 1];
     }
   }
   return true;
