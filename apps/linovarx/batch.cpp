@@ -14,14 +14,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "apps/linovarx/cli.h"
+#include "barcode/core/warnings.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -311,7 +313,7 @@ class Drawer {
   }
 
   void draw(Line& l) {
-    const std::string prefix = "line " + std::to_string(l.n) + ": ";
+    const auto prefix = [&] { return "linovarx: line " + std::to_string(l.n) + ": "; };
     try {
       host_.control().state() = base_;
       host_.control().barcode(common::toUtf16(l.text));
@@ -319,21 +321,20 @@ class Drawer {
       if (strict_) {
         host_.settle();
         for (const std::string& w : renderWarnings(host_, size_)) {
-          l.messages += "linovarx: " + prefix + "error: " + w + " (--strict)\n";
+          l.messages += prefix() + "error: " + w + " (--strict)\n";
           l.failed = true;
         }
         if (l.failed) return;
       }
       makeFolder(l.path);
       host_.writeNext(l.path, format_, size_);
-      std::ostringstream warnings;
-      printWarnings(host_.control(), warnings, prefix);
-      l.messages += warnings.str();
+      for (const std::string& w : barcode::paintWarnings(host_.control()))
+        l.messages += prefix() + "warning: " + w + "\n";
     } catch (const common::RuntimeError& e) {
-      l.messages += "linovarx: " + prefix + "error " + std::to_string(e.number()) + ": " + e.description() + "\n";
+      l.messages += prefix() + "error " + std::to_string(e.number()) + ": " + e.description() + "\n";
       l.failed = true;
     } catch (const std::bad_alloc&) {
-      l.messages += "linovarx: " + prefix + "error 7: Out of memory\n";
+      l.messages += prefix() + "error 7: Out of memory\n";
       l.failed = true;
     }
   }
@@ -377,12 +378,17 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   const int jobs = o.jobs > 0 ? o.jobs : availableCores();
   std::size_t failed = 0, read = 0;
 
-  // Lines from the oldest not yet reported on, in order; at most `window`.
+  // Every thread, this one too, takes the next line itself, draws it and
+  // reports it: no thread hands lines out, so none waits for another while
+  // there are lines. Reading and numbering the lines is serialised by
+  // `inputMutex`; the lines not yet reported on (at most `window`, oldest
+  // first), the names and the output by `mutex`, taken after `inputMutex`
+  // when both are held.
   std::deque<Line> lines;
-  std::deque<Line*> work;
-  std::mutex mutex;
-  std::condition_variable workReady, lineDone;
-  bool closing = false;
+  std::mutex inputMutex, mutex;
+  std::condition_variable lineDone;
+  bool inputEnded = false;
+  std::exception_ptr fatal;  // a failed read, or what else ended the batch (inputMutex)
   std::unordered_map<std::uint64_t, std::size_t> names;  // name -> line that has it
   const bool trackNames = pattern.hasText();             // {n} alone never repeats
   const std::size_t window = static_cast<std::size_t>(jobs) * 4;
@@ -407,19 +413,14 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     lineDone.notify_all();
   };
-  auto stopWorkers = [&] {
-    {
-      std::lock_guard lock(mutex);
-      closing = true;
-    }
-    workReady.notify_all();
+  auto joinWorkers = [&] {
     for (auto& t : workers) t.join();
     workers.clear();
   };
 
   try {
-    // The first control checks the settings (a bad one is a usage error);
-    // with one job it draws every line itself.
+    // The first control checks the settings (a bad one is a usage error)
+    // and draws on this thread.
     std::optional<Drawer> first;
     try {
       first.emplace(o);
@@ -431,10 +432,102 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const int width =
         o.numberWidth > 0 ? o.numberWidth : input.counted() ? static_cast<int>(std::to_string(input.lines()).size()) : 6;
     progress.emplace(err, &err == &std::cerr && ::isatty(STDERR_FILENO), input.counted() ? input.lines() : 0);
+    std::string text;  // the line being read (inputMutex held)
 
-    if (jobs > 1) {
-      first.reset();
-      for (int k = 0; k < jobs; ++k)
+    // The next line to draw, numbered, checked and queued for its report;
+    // lines that need no drawing (empty, not UTF-8, a name taken) are
+    // reported on the way. Null at the end of the input or after a failed read.
+    auto take = [&]() -> Line* {
+      std::lock_guard in(inputMutex);
+      while (!inputEnded) {
+        try {
+          if (!input.next(text)) {
+            inputEnded = true;
+            break;
+          }
+        } catch (...) {
+          fatal = std::current_exception();
+          inputEnded = true;
+          break;
+        }
+        const std::size_t n = ++read;
+        Line l;
+        l.n = n;
+        if (n == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // byte order mark
+        const auto prefix = [&] { return "linovarx: line " + std::to_string(n) + ": "; };
+        if (text.empty()) {
+          l.messages = prefix() + "empty, skipped\n";
+          l.done = true;
+        } else if (!validUtf8(text)) {
+          l.messages = prefix() + "not valid UTF-8\n";
+          l.failed = l.done = true;
+        } else {
+          pattern.expand(l.path, n, width, text);
+          l.text = std::move(text);
+          text.clear();
+        }
+        std::unique_lock lock(mutex);
+        lineDone.wait(lock, [&] { return lines.size() < window; });
+        if (!l.done && trackNames) {
+          l.name = std::hash<std::string>{}(l.path);
+          if (!o.overwrite) {
+            // A name that came out before would silently replace that line's
+            // picture: this line fails instead.
+            const auto [it, fresh] = names.emplace(l.name, n);
+            if (!fresh) {
+              l.messages = prefix() + "error 58: File already exists: " + l.path + " is the name of line " +
+                           std::to_string(it->second) + " too (--overwrite replaces it)\n";
+              l.failed = l.done = true;
+            }
+          } else {
+            // Replacing is meant, but the later line must win: wait until an
+            // earlier line of the same name still being drawn is done.
+            lineDone.wait(lock, [&] { return !names.count(l.name); });
+            names[l.name] = n;
+          }
+        }
+        lines.push_back(std::move(l));
+        Line& queued = lines.back();
+        if (!queued.done) return &queued;
+        report();
+      }
+      return nullptr;
+    };
+    // Ends the batch after the lines being drawn: no thread takes another.
+    auto stop = [&](std::exception_ptr why) {
+      std::lock_guard in(inputMutex);
+      if (!fatal) fatal = why;
+      inputEnded = true;
+    };
+    // Draws lines until there are none (with `drawer`; without one, each
+    // line fails with `broken`). Whatever a drawer does not report as the
+    // line's failure ends the batch, once the line is reported.
+    auto work = [&](Drawer* drawer, const std::string& broken) {
+      try {
+        while (Line* l = take()) {
+          try {
+            if (drawer) {
+              drawer->draw(*l);
+            } else {
+              l->messages += "linovarx: line " + std::to_string(l->n) + ": " + broken + "\n";
+              l->failed = true;
+            }
+          } catch (...) {
+            l->failed = true;
+            stop(std::current_exception());
+          }
+          std::lock_guard lock(mutex);
+          l->done = true;
+          report();
+        }
+      } catch (...) {
+        stop(std::current_exception());
+      }
+    };
+
+    for (int k = 1; k < jobs; ++k) {
+      // A thread the system refuses leaves the lines to those there are.
+      try {
         workers.emplace_back([&] {
           std::optional<Drawer> drawer;
           std::string broken;
@@ -445,91 +538,22 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
           } catch (const std::exception& e) {
             broken = e.what();
           }
-          std::unique_lock lock(mutex);
-          for (;;) {
-            workReady.wait(lock, [&] { return closing || !work.empty(); });
-            if (work.empty()) return;
-            Line* l = work.front();
-            work.pop_front();
-            lock.unlock();
-            if (drawer) {
-              drawer->draw(*l);
-            } else {
-              l->messages += "linovarx: line " + std::to_string(l->n) + ": " + broken + "\n";
-              l->failed = true;
-            }
-            lock.lock();
-            l->done = true;
-            report();
-          }
+          work(drawer ? &*drawer : nullptr, broken);
         });
-    }
-
-    std::string text;
-    for (std::size_t n = 1; input.next(text); ++n) {
-      read = n;
-      Line l;
-      l.n = n;
-      if (n == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // byte order mark
-      const std::string prefix = "linovarx: line " + std::to_string(n) + ": ";
-      if (text.empty()) {
-        l.messages = prefix + "empty, skipped\n";
-        l.done = true;
-      } else if (!validUtf8(text)) {
-        l.messages = prefix + "not valid UTF-8\n";
-        l.failed = l.done = true;
-      } else {
-        pattern.expand(l.path, n, width, text);
-        l.text = std::move(text);
-        text.clear();
-      }
-      std::unique_lock lock(mutex);
-      lineDone.wait(lock, [&] { return lines.size() < window; });
-      if (!l.done && trackNames) {
-        l.name = std::hash<std::string>{}(l.path);
-        if (!o.overwrite) {
-          // A name that came out before would silently replace that line's
-          // picture: this line fails instead.
-          const auto [it, fresh] = names.emplace(l.name, n);
-          if (!fresh) {
-            l.messages = prefix + "error 58: File already exists: " + l.path + " is the name of line " +
-                         std::to_string(it->second) + " too (--overwrite replaces it)\n";
-            l.failed = l.done = true;
-          }
-        } else {
-          // Replacing is meant, but the later line must win: wait until an
-          // earlier line of the same name still being drawn is done.
-          lineDone.wait(lock, [&] { return !names.count(l.name); });
-          names[l.name] = n;
-        }
-      }
-      lines.push_back(std::move(l));
-      Line& queued = lines.back();
-      if (queued.done) {
-        report();
-      } else if (jobs > 1) {
-        work.push_back(&queued);
-        workReady.notify_one();
-      } else {
-        lock.unlock();
-        first->draw(queued);
-        lock.lock();
-        queued.done = true;
-        report();
+      } catch (const std::system_error&) {
+        break;
       }
     }
-    {
-      std::unique_lock lock(mutex);
-      lineDone.wait(lock, [&] { return lines.empty(); });
-    }
-    stopWorkers();
+    work(&*first, {});
+    joinWorkers();
+    if (fatal) std::rethrow_exception(fatal);
     progress->finish();
   } catch (const common::RuntimeError& e) {
-    stopWorkers();
+    joinWorkers();
     err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
     return 1;
   } catch (const std::bad_alloc&) {
-    stopWorkers();
+    joinWorkers();
     err << "linovarx: error 7: Out of memory\n";
     return 1;
   }
