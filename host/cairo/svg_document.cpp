@@ -105,12 +105,19 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
     return lastGroup = colours++;
   };
   const std::size_t w = static_cast<std::size_t>(std::max(rows.width, 0));
+  int repeated = 0;  // rows equal to the row above since the last that was not
+  auto growRepeated = [&] {
+    if (repeated > 0)
+      for (const Open& o : above) byColour[o.group].rects[o.rect].h += repeated;
+    repeated = 0;
+  };
   for (int y = 0; y < rows.height; ++y) {
     const std::uint32_t* row = rows.data + static_cast<std::size_t>(y) * rows.stride;
     if (y > 0 && std::memcmp(row, row - rows.stride, w * sizeof *row) == 0) {
-      for (const Open& o : above) ++byColour[o.group].rects[o.rect].h;
+      ++repeated;
       continue;
     }
+    growRepeated();
     current.clear();
     std::size_t a = 0;
     for (int x = 0; x < rows.width;) {
@@ -133,6 +140,7 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
     }
     above.swap(current);
   }
+  growRepeated();
   // The groups in the order of their colours' values.
   thread_local std::vector<const ColourRects*> order;
   order.clear();
