@@ -164,6 +164,13 @@ std::vector<std::uint8_t> rgbBytes(int width, int height, const std::uint32_t* d
 }
 
 py::object rgbArray(std::vector<std::uint8_t>&& bytes, int width, int height) {
+  // pybind11 looks numpy's C API up once, under a C++ static-initialisation
+  // guard, and that first look-up imports numpy, which lets go of the
+  // interpreter lock. A second thread making its first array meanwhile would
+  // then wait on the guard while holding the lock the first one needs: both
+  // hang. Importing numpy here first, outside any guard, leaves that look-up
+  // nothing to import (a dictionary look-up once numpy is loaded).
+  py::module_::import("numpy.core.multiarray");
   auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
   py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<std::uint8_t>*>(p); });
   return py::array_t<std::uint8_t>({py::ssize_t(height), py::ssize_t(width), py::ssize_t(3)}, owned->data(), owner);
