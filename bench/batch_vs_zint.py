@@ -78,6 +78,25 @@ def has_jobs(binary):
     return b"--jobs" in out.stdout
 
 
+def file_system(path):
+    """The type of the file system `path` is on (tmpfs, ext4, overlay ...), from /proc/mounts."""
+    path = os.path.realpath(path)
+    best, kind = "", "unknown"
+    try:
+        with open("/proc/mounts") as mounts:
+            for line in mounts:
+                fields = line.split()
+                if len(fields) < 3:
+                    continue
+                point = fields[1].replace("\\040", " ")
+                inside = path == point or path.startswith(point.rstrip("/") + "/")
+                if inside and len(point) >= len(best):
+                    best, kind = point, fields[2]
+    except OSError:
+        pass
+    return kind
+
+
 def spread(values):
     return statistics.median(values), min(values), max(values)
 
@@ -110,6 +129,7 @@ def main():
     modes = [["--jobs", "1"], []] if has_jobs(args.bin) else [[]]
 
     work = tempfile.mkdtemp(prefix="linovarx-bench-", dir=args.dir)
+    load_before = os.getloadavg()[0]
     try:
         inputs = {n: make_input(work, n, args.lines) for n in names}
         results = []  # (symbology, format, our mode, our runs, zint runs)
@@ -145,6 +165,8 @@ def main():
         print()
         print(f"{args.lines} lines per run, {args.runs} alternating runs each, 2 px per module with text "
               f"(linovarx Xsize=2, zint --scale=1){', cores ' + args.taskset if args.taskset else ''}")
+        print(f"files written to {file_system(work)} ({work}); {os.cpu_count()} cores, load average "
+              f"{load_before:.1f} before and {os.getloadavg()[0]:.1f} after")
         print(f"{'symbology':<9} {'fmt':<4} {'linovarx':<13} {'ours s':>7} {'zint s':>7} {'ours f/s':>9} "
               f"{'zint f/s':>9} {'ours MiB':>8} {'zint MiB':>8}  ours/zint time: median [min-max]")
         for row in results:
