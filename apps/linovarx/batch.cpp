@@ -1,6 +1,6 @@
 // linovarx batch: one barcode per input line. The input is streamed; each
 // worker thread has its own control on its own surface (the controls stay
-// single-threaded), at most a few lines per worker are in flight, and the
+// single-threaded), at most 64 lines per worker are in flight, and the
 // messages come out in line order, so memory stays the same however many
 // lines there are and the output is the same whatever the number of jobs.
 
@@ -391,7 +391,9 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   std::exception_ptr fatal;  // a failed read, or what else ended the batch (inputMutex)
   std::unordered_map<std::uint64_t, std::size_t> names;  // name -> line that has it
   const bool trackNames = pattern.hasText();             // {n} alone never repeats
-  const std::size_t window = static_cast<std::size_t>(jobs) * 4;
+  // Room for the others to go on while one line takes long (a big symbol,
+  // a thread the system set aside): a few hundred bytes a line, 64 lines a job.
+  const std::size_t window = static_cast<std::size_t>(jobs) * 64;
   std::vector<std::thread> workers;
   std::optional<Progress> progress;
 
