@@ -296,12 +296,24 @@ void encodePNG(const PixelRows& rows, std::string& out) {
   const std::size_t colours = indexed.palette.size();
   const int bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
   const std::size_t stride = paletted ? (w * static_cast<std::size_t>(bits) + 7) / 8 : w * 3;
-  std::vector<unsigned char>& bytes = rowBuffer(stride * h);
+  // 8-bit indices are handed to libpng where they are, and a row equal to
+  // the row above as that row; the others are packed or converted into a
+  // buffer of their own.
+  const bool inPlace = paletted && bits == 8;
+  unsigned char* bytes = inPlace ? nullptr : rowBuffer(stride * h).data();
   thread_local std::vector<unsigned char*> rowPointers;
   rowPointers.resize(h);
   png_color palette[256];
   for (std::size_t y = 0; y < h; ++y) {
-    unsigned char* row = bytes.data() + y * stride;
+    if (inPlace) {
+      rowPointers[y] = indexed.indices.data() + y * w;
+      continue;
+    }
+    if (paletted && indexed.repeats[y]) {
+      rowPointers[y] = rowPointers[y - 1];
+      continue;
+    }
+    unsigned char* row = bytes + y * stride;
     rowPointers[y] = row;
     if (!paletted) {
       const std::uint32_t* src = rows.data + y * rows.stride;
@@ -310,10 +322,6 @@ void encodePNG(const PixelRows& rows, std::string& out) {
         row[1] = static_cast<unsigned char>(src[x] >> 8);
         row[2] = static_cast<unsigned char>(src[x]);
       }
-    } else if (bits == 8) {
-      std::memcpy(row, indexed.indices.data() + y * w, w);
-    } else if (indexed.repeats[y]) {
-      std::memcpy(row, row - stride, stride);
     } else {
       // Leftmost pixel in the most significant bits.
       const std::uint8_t* src = indexed.indices.data() + y * w;
