@@ -137,17 +137,30 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
       continue;
     }
     // Eight pixels at a time: eight equal to the last one looked up (the
-    // background between glyphs) take its index at once; any others are
+    // background between glyphs) take its index at once, eight equal to the
+    // eight above (bars beside the text) their indices; any others are
     // looked up one by one.
+    const std::uint32_t* up = y > 0 ? src - rows.stride : nullptr;
     std::uint32_t lastWord = ~src[0];  // as the surface holds it, top byte too
     std::uint8_t lastIndex = 0;
     for (std::size_t x = 0; x < w;) {
       const std::size_t end = std::min(x + 8, w);
       if (end - x == 8) {
-        bool same = true;
-        for (std::size_t i = 0; i < 8; ++i) same &= src[x + i] == lastWord;
-        if (same) {
+        // Differences gathered without a branch, so the compiler compares
+        // the eight at once.
+        std::uint32_t fromLast = 0, fromAbove = 0;
+        for (std::size_t i = 0; i < 8; ++i) fromLast |= src[x + i] ^ lastWord;
+        if (fromLast == 0) {
           std::memset(dst + x, lastIndex, 8);
+          x = end;
+          continue;
+        }
+        if (up)
+          for (std::size_t i = 0; i < 8; ++i) fromAbove |= src[x + i] ^ up[x + i];
+        if (up && fromAbove == 0) {
+          std::memcpy(dst + x, dst + x - w, 8);
+          lastWord = src[end - 1];
+          lastIndex = dst[end - 1];
           x = end;
           continue;
         }
