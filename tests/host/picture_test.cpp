@@ -162,21 +162,24 @@ TEST_F(PictureTest, RowsInPlaceWriteTheSameFileAsThePicture) {
     }
 }
 
-// Rows equal to the row above (a barcode's bars) are copied by the encoders:
-// runs of repeated rows between distinct ones, the first row distinct or not,
-// and a row whose colours repeat above it under a different top byte, all
-// read back to their pixels at every palette depth.
+// Rows equal to the row above (a barcode's bars) are copied by the encoders,
+// and so are pieces of a row equal to the piece above: runs of repeated rows
+// between distinct ones, rows whose left half alone repeats, and a row whose
+// colours repeat above it under a different top byte, all read back to their
+// pixels at every palette depth.
 TEST_F(PictureTest, RepeatedRowsKeepTheirPixels) {
   for (const int colours : {2, 3, 17, 257})
-    for (const int w : {7, 16}) {
+    for (const int w : {7, 16, 19}) {
       SCOPED_TRACE(std::to_string(colours) + " colours, width " + std::to_string(w));
-      const int h = 12;
+      const int h = 13;
       const std::size_t stride = static_cast<std::size_t>(w) + 2;
-      const int band[h] = {0, 0, 0, 1, 1, 0, 2, 2, 2, 2, 3, 3};  // which pattern each row has
+      // Which pattern each row has, left of x = 8 and from there on.
+      const int left[h] = {0, 0, 0, 1, 1, 0, 2, 2, 2, 2, 3, 3, 3};
+      const int right[h] = {0, 0, 0, 1, 1, 0, 2, 2, 2, 2, 3, 4, 3};
       std::vector<std::uint32_t> memory(stride * h), picture;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-          const int i = band[y] * 5 + x;
+          const int i = (x < 8 ? left : right)[y] * 5 + x;
           const auto colour = static_cast<std::uint32_t>((i * 7 + y * (colours > 256)) % colours * 0x000103 + 0x102030);
           memory[y * stride + x] = (y == 8 ? 0x00000000u : 0xFF000000u) | colour;
           picture.push_back(colour);
