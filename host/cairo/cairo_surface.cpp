@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/error.h"
 #include "common/text.h"
@@ -29,13 +30,6 @@ void fillRun(std::uint32_t* p, std::size_t n, std::uint32_t v) {
   }
 }
 
-// A box N words wide, `rows` rows `step` words apart: a fixed width, so each
-// row is a few unrolled stores (bars and the strips beside them are narrow).
-template <std::size_t N>
-void fillColumns(std::uint32_t* p, std::size_t rows, std::size_t step, std::uint32_t v) {
-  for (std::size_t y = 0; y < rows; ++y, p += step)
-    for (std::size_t x = 0; x < N; ++x) p[x] = v;
-}
 }  // namespace
 
 common::FontRef defaultFont() {
@@ -97,7 +91,35 @@ namespace {
 constexpr std::size_t kCachedLayouts = 8;
 }  // namespace
 
+// A glyph as cairo draws it at a whole-pixel origin: its coverage (0..255)
+// over the box dx..dx+width-1, dy..dy+height-1 from that origin.
+struct CairoSurface::GlyphMask {
+  int dx = 0, dy = 0, width = 0, height = 0;
+  std::vector<unsigned char> coverage;
+  bool usable = false;  // false: cairo draws this glyph other than as one grey mask
+};
+
+struct CairoSurface::FontMasks {
+  PangoFont* font = nullptr;  // a reference held
+  std::unordered_map<unsigned, GlyphMask> glyphs;
+  ~FontMasks() {
+    if (font) g_object_unref(font);
+  }
+};
+
+namespace {
+// Masks kept per surface before the cache starts again (a few fonts' worth).
+constexpr std::size_t kGlyphMasks = 2048;
+
+// x * a / 255, rounded, as pixman multiplies 8-bit channels.
+inline std::uint32_t mul255(std::uint32_t x, std::uint32_t a) {
+  const std::uint32_t t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+}  // namespace
+
 CairoSurface::~CairoSurface() {
+  dropGlyphMasks();
   dropLayouts();
   if (context_) g_object_unref(context_);
   if (cr_) cairo_destroy(cr_);
@@ -109,6 +131,7 @@ void CairoSurface::attach(cairo_surface_t* target) {
     cairo_surface_destroy(target);
     common::raise(common::kOutOfMemory);
   }
+  dropBand();
   if (cr_) cairo_destroy(cr_);
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
@@ -197,39 +220,86 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   const Colour c = resolveColour(colour);
   // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
   const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r),
+            bottom = static_cast<int>(b);
+  if (left == 0 && top == 0 && right == imageWidth_ - 1 && bottom == imageHeight_ - 1) {
+    // The whole image (a clear): whatever the band holds is painted over.
+    dropBand();
+    if (cairoPending_) {
+      cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
+      cairoPending_ = false;
+    }
+    const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
+    fillRun(reinterpret_cast<std::uint32_t*>(pixels_), step * static_cast<std::size_t>(imageHeight_), value);
+    markDirty(left, top, right, bottom);
+    return true;
+  }
+  if (band_.bottom >= band_.top && (band_.top != top || band_.bottom != bottom)) flushBand();
+  if (band_.bottom < band_.top) {
+    if (band_.colours.size() != static_cast<std::size_t>(imageWidth_)) {
+      band_.colours.assign(static_cast<std::size_t>(imageWidth_), 0);
+      band_.painted.assign(static_cast<std::size_t>(imageWidth_), 0);
+    }
+    band_.top = top, band_.bottom = bottom, band_.left = left, band_.right = right;
+  } else {
+    band_.left = std::min(band_.left, left), band_.right = std::max(band_.right, right);
+  }
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  std::uint32_t* colours = band_.colours.data() + left;
+  if (width <= 16)
+    for (std::size_t x = 0; x < width; ++x) colours[x] = value;
+  else
+    fillRun(colours, width, value);
+  std::memset(band_.painted.data() + left, 1, width);
+  return true;
+}
+
+void CairoSurface::markDirty(int l, int t, int r, int b) const {
+  if (dirtyRight_ < 0) {
+    dirtyLeft_ = l, dirtyTop_ = t, dirtyRight_ = r, dirtyBottom_ = b;
+  } else {
+    dirtyLeft_ = std::min(dirtyLeft_, l), dirtyTop_ = std::min(dirtyTop_, t);
+    dirtyRight_ = std::max(dirtyRight_, r), dirtyBottom_ = std::max(dirtyBottom_, b);
+  }
+}
+
+void CairoSurface::dropBand() const {
+  if (band_.bottom < band_.top) return;
+  std::memset(band_.painted.data() + band_.left, 0, static_cast<std::size_t>(band_.right - band_.left + 1));
+  band_.bottom = band_.top - 1;
+}
+
+void CairoSurface::flushBand() const {
+  if (band_.bottom < band_.top) return;
   if (cairoPending_) {
     cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
     cairoPending_ = false;
   }
-  const auto width = static_cast<std::size_t>(r - l + 1);
-  const auto rows = static_cast<std::size_t>(b - t + 1);
-  const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
-  std::uint32_t* p = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(t) * stride_) + l;
-  switch (width == step ? 0 : width) {
-    case 0: fillRun(p, width * rows, value); break;  // whole rows (a clear): one run
-    case 1: fillColumns<1>(p, rows, step, value); break;
-    case 2: fillColumns<2>(p, rows, step, value); break;
-    case 3: fillColumns<3>(p, rows, step, value); break;
-    case 4: fillColumns<4>(p, rows, step, value); break;
-    case 5: fillColumns<5>(p, rows, step, value); break;
-    case 6: fillColumns<6>(p, rows, step, value); break;
-    case 7: fillColumns<7>(p, rows, step, value); break;
-    case 8: fillColumns<8>(p, rows, step, value); break;
-    default:
-      for (std::size_t y = 0; y < rows; ++y, p += step) fillRun(p, width, value);
-      break;
+  const unsigned char* painted = band_.painted.data();
+  const std::uint32_t* colours = band_.colours.data();
+  unsigned char* first = pixels_ + static_cast<std::ptrdiff_t>(band_.top) * stride_;
+  // Each run of painted columns: its colours into the first row, that row
+  // into the rows below.
+  for (int x = band_.left; x <= band_.right;) {
+    if (!painted[x]) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end < band_.right && painted[end + 1]) ++end;
+    const std::size_t offset = static_cast<std::size_t>(x) * sizeof(std::uint32_t);
+    const std::size_t bytes = static_cast<std::size_t>(end - x + 1) * sizeof(std::uint32_t);
+    std::memcpy(first + offset, colours + x, bytes);
+    for (int y = band_.top + 1; y <= band_.bottom; ++y)
+      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + offset, first + offset, bytes);
+    x = end + 1;
   }
-  if (dirtyRight_ < 0) {
-    dirtyLeft_ = static_cast<int>(l), dirtyTop_ = static_cast<int>(t);
-    dirtyRight_ = static_cast<int>(r), dirtyBottom_ = static_cast<int>(b);
-  } else {
-    dirtyLeft_ = std::min(dirtyLeft_, static_cast<int>(l)), dirtyTop_ = std::min(dirtyTop_, static_cast<int>(t));
-    dirtyRight_ = std::max(dirtyRight_, static_cast<int>(r)), dirtyBottom_ = std::max(dirtyBottom_, static_cast<int>(b));
-  }
-  return true;
+  markDirty(band_.left, band_.top, band_.right, band_.bottom);
+  dropBand();
 }
 
 void CairoSurface::syncPixels() const {
+  flushBand();
   if (dirtyRight_ < 0) return;
   cairo_surface_mark_dirty_rectangle(target_, dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_ + 1,
                                      dirtyBottom_ - dirtyTop_ + 1);
@@ -470,25 +540,181 @@ void CairoSurface::print(std::u16string_view text) {
       }
       textRuns_->push_back(std::move(run));
     } else {
-      cairoDraws();
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-      setSource(textColour_);
       CachedLayout& l = layoutFor(text);
-      if (l.glyphs) {
-        // Where the layout puts its line: the run's baseline below the top.
-        cairo_move_to(cr_, x, y + static_cast<double>(-l.logical.y) / PANGO_SCALE);
-        pango_cairo_show_glyph_string(cr_, l.font, l.glyphs);
-      } else {
-        cairo_move_to(cr_, x, y);
-        pango_cairo_show_layout(cr_, l.layout);
+      // Where the layout puts its line: the run's baseline below the top.
+      const double baseline = y + static_cast<double>(-l.logical.y) / PANGO_SCALE;
+      if (!l.glyphs || !drawGlyphs(l, x, baseline)) {
+        cairoDraws();
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+        setSource(textColour_);
+        if (l.glyphs) {
+          cairo_move_to(cr_, x, baseline);
+          pango_cairo_show_glyph_string(cr_, l.font, l.glyphs);
+        } else {
+          cairo_move_to(cr_, x, y);
+          pango_cairo_show_layout(cr_, l.layout);
+        }
+        cairo_new_path(cr_);
       }
-      cairo_new_path(cr_);
     }
     addInk(textColour_, std::lrint(x + std::ceil(w)) - 1, std::lrint(y + std::ceil(h)) - 1);
   }
   // The next print starts on the following line at the left edge.
   curY_ += std::abs(h / unitY_) * (unitY_ < 0 ? -1 : 1);
   curX_ = mode_ == ScaleMode::User ? userLeft_ : 0;
+}
+
+void CairoSurface::dropGlyphMasks() {
+  glyphMasks_.clear();
+  glyphMaskCount_ = 0;
+}
+
+const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned glyph) {
+  FontMasks* masks = nullptr;
+  for (const auto& m : glyphMasks_)
+    if (m->font == font) masks = m.get();
+  if (masks) {
+    auto found = masks->glyphs.find(glyph);
+    if (found != masks->glyphs.end()) return &found->second;
+  }
+  if (glyphMaskCount_ >= kGlyphMasks) {
+    dropGlyphMasks();
+    masks = nullptr;
+  }
+  if (!masks) {
+    glyphMasks_.push_back(std::make_unique<FontMasks>());
+    masks = glyphMasks_.back().get();
+    masks->font = PANGO_FONT(g_object_ref(font));
+  }
+  GlyphMask& mask = masks->glyphs[glyph];
+  ++glyphMaskCount_;
+  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return &mask;
+  // Drawn once as the text is drawn, black over white on an image like the
+  // target, at a whole-pixel origin with room around the glyph's extents:
+  // cairo places a glyph's image at the rounded origin, so the coverage
+  // is 255 minus each channel, and a grey glyph has three equal channels.
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || e.width > 4096 || e.height > 4096) return &mask;
+  constexpr int kRoom = 4;
+  const int ox = kRoom - static_cast<int>(std::floor(e.x_bearing));
+  const int oy = kRoom - static_cast<int>(std::floor(e.y_bearing));
+  const int w = static_cast<int>(std::ceil(e.width)) + 2 * kRoom + 1;
+  const int h = static_cast<int>(std::ceil(e.height)) + 2 * kRoom + 1;
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(scratch);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_scaled_font(cr, scaled);
+  g.x = ox;
+  g.y = oy;
+  cairo_show_glyphs(cr, &g, 1);
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(scratch);
+  if (drawn && cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS) {
+    const unsigned char* data = cairo_image_surface_get_data(scratch);
+    const int stride = cairo_image_surface_get_stride(scratch);
+    auto at = [&](int px, int py) { return *reinterpret_cast<const std::uint32_t*>(data + py * stride + px * 4); };
+    int l = w, t = h, r = -1, b = -1;
+    bool grey = true;
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px) {
+        const std::uint32_t v = at(px, py) & 0xFFFFFFu;
+        if (v == 0xFFFFFFu) continue;
+        grey = grey && (v & 0xFF) == ((v >> 8) & 0xFF) && (v & 0xFF) == ((v >> 16) & 0xFF);
+        l = std::min(l, px), t = std::min(t, py), r = std::max(r, px), b = std::max(b, py);
+      }
+    // Ink on the scratch's edge may have been cut off: not usable.
+    if (grey && (r < 0 || (l > 0 && t > 0 && r < w - 1 && b < h - 1))) {
+      mask.usable = true;
+      if (r >= 0) {
+        mask.dx = l - ox, mask.dy = t - oy, mask.width = r - l + 1, mask.height = b - t + 1;
+        mask.coverage.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
+        unsigned char* out = mask.coverage.data();
+        for (int py = t; py <= b; ++py)
+          for (int px = l; px <= r; ++px) *out++ = static_cast<unsigned char>(255 - (at(px, py) & 0xFF));
+      }
+    }
+  }
+  cairo_surface_destroy(scratch);
+  return &mask;
+}
+
+bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
+  if (!pixels_ || !run.font || !run.glyphs) return false;
+  using Placed = PlacedGlyph;
+  std::vector<Placed>& placed = placedGlyphs_;
+  placed.clear();
+  const PangoGlyphString* glyphs = run.glyphs;
+  int advance = 0;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& gi = glyphs->glyphs[i];
+    const int position = advance;
+    advance += gi.geometry.width;
+    if (gi.glyph == PANGO_GLYPH_EMPTY) continue;
+    if ((gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG) || gi.attr.is_color) return false;
+    // Where pango puts the glyph and cairo rounds it to (half up).
+    const double gx = x + static_cast<double>(position + gi.geometry.x_offset) / PANGO_SCALE;
+    const double gy = gi.geometry.y_offset == 0 ? y : y + static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE;
+    if (!(std::abs(gx) < 1e6 && std::abs(gy) < 1e6)) return false;
+    const GlyphMask* mask = glyphMask(run.font, gi.glyph);
+    if (!mask->usable) return false;
+    if (mask->width == 0) continue;
+    const long left = static_cast<long>(std::floor(gx + 0.5)) + mask->dx;
+    const long top = static_cast<long>(std::floor(gy + 0.5)) + mask->dy;
+    // Where two glyphs cover one pixel cairo may composite the run through
+    // one mask, which blends that pixel differently: leave such runs to
+    // cairo. Glyph boxes often overlap (kerned pairs) with no pixel in both.
+    for (const Placed& p : placed) {
+      const long l = std::max(left, p.x), r = std::min(left + mask->width, p.x + p.mask->width);
+      const long t = std::max(top, p.y), b = std::min(top + mask->height, p.y + p.mask->height);
+      for (long py = t; py < b; ++py)
+        for (long px = l; px < r; ++px)
+          if (mask->coverage[static_cast<std::size_t>((py - top) * mask->width + (px - left))] &&
+              p.mask->coverage[static_cast<std::size_t>((py - p.y) * p.mask->width + (px - p.x))])
+            return false;
+    }
+    placed.push_back({mask, left, top});
+  }
+  flushBand();
+  if (cairoPending_) {
+    cairo_surface_flush(target_);
+    cairoPending_ = false;
+  }
+  const Colour c = resolveColour(textColour_);
+  const std::uint32_t sr = red(c), sg = green(c), sb = blue(c);
+  const std::uint32_t solid = 0xFF000000u | sr << 16 | sg << 8 | sb;
+  for (const Placed& p : placed) {
+    const long l = std::max(p.x, 0L), t = std::max(p.y, 0L);
+    const long r = std::min(p.x + p.mask->width, static_cast<long>(imageWidth_)) - 1;
+    const long b = std::min(p.y + p.mask->height, static_cast<long>(imageHeight_)) - 1;
+    if (l > r || t > b) continue;
+    for (long py = t; py <= b; ++py) {
+      const unsigned char* m = p.mask->coverage.data() + (py - p.y) * p.mask->width + (l - p.x);
+      auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
+      for (long px = l; px <= r; ++px, ++m, ++d) {
+        const std::uint32_t a = *m;
+        if (a == 0) continue;
+        if (a == 255) {
+          *d = solid;
+          continue;
+        }
+        // The source in the mask, over the destination: each channel
+        // d * (255 - a) / 255 + s * a / 255, both rounded, saturated.
+        const std::uint32_t v = *d, keep = 255 - a;
+        auto channel = [&](int shift, std::uint32_t s) {
+          return std::min<std::uint32_t>(mul255((v >> shift) & 0xFF, keep) + mul255(s, a), 255) << shift;
+        };
+        *d = channel(24, 255) | channel(16, sr) | channel(8, sg) | channel(0, sb);
+      }
+    }
+    markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+  }
+  return true;
 }
 
 void CairoSurface::refresh() {
@@ -499,6 +725,7 @@ Picture CairoSurface::image() const { return image(width_, height_); }
 
 PixelRows CairoSurface::pixelRows(int widthPx, int heightPx) const {
   if (!pixels_) common::raise(common::kInvalidPicture);
+  syncPixels();
   cairo_surface_flush(target_);
   PixelRows rows;
   rows.width = std::clamp(widthPx, 0, std::min(width_, imageWidth_));
@@ -512,6 +739,7 @@ void CairoSurface::writeImageBMP(const std::string& path) const { writeBMP(path,
 
 Picture CairoSurface::image(int widthPx, int heightPx) const {
   if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
+  syncPixels();
   cairo_surface_flush(target_);
   const int stride = cairo_image_surface_get_stride(target_);
   const unsigned char* data = cairo_image_surface_get_data(target_);

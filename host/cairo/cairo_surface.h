@@ -5,6 +5,7 @@
 // exactly the pixels between its corners.
 
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoAttrList PangoAttrList;
+typedef struct _PangoFont PangoFont;
 
 namespace host {
 
@@ -155,11 +157,24 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // just that run; false when it needs the full layout.
   bool shape(CachedLayout& entry);
   void dropLayouts();
+  // Draws a shaped run with its baseline's left end at (x, y) straight into
+  // an image target's pixels, from masks of the glyphs cairo drew once, by
+  // the very arithmetic cairo's glyph compositing uses; false (nothing
+  // drawn) where that would not give cairo's pixels: no pixels at hand,
+  // glyphs whose ink overlaps, colour or missing glyphs.
+  bool drawGlyphs(const CachedLayout& run, double x, double y);
+  struct GlyphMask;
+  const GlyphMask* glyphMask(PangoFont* font, unsigned glyph);
+  void dropGlyphMasks();
   void addInk(Colour colour, long right, long bottom);
   // Fills pixels l..r, t..b (inclusive, clipped to the image) with an opaque
   // colour, straight into an image target's pixels; false for other targets,
   // which draw through cairo.
   bool fillPixels(long l, long t, long r, long b, Colour colour);
+  // Writes the pending band of boxes into the pixels, or forgets it.
+  void flushBand() const;
+  void dropBand() const;
+  void markDirty(int l, int t, int r, int b) const;
   // Boxes written straight into the pixels are told to cairo once, before
   // cairo next draws or the pixels are handed out, not box by box; and cairo
   // is flushed before the first box after it drew.
@@ -176,7 +191,27 @@ class LSK_API CairoSurface final : public DrawingSurface {
   unsigned char* pixels_ = nullptr;
   int stride_ = 0, imageWidth_ = 0, imageHeight_ = 0;
   mutable int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = -1, dirtyBottom_ = -1;  // boxes not told to cairo yet
-  bool cairoPending_ = false;  // cairo drew since the last flush
+  mutable bool cairoPending_ = false;  // cairo drew since the last flush
+  // Consecutive boxes over the same rows (the bars and spaces of a symbol,
+  // each bar followed by a strip that the next space paints over) are
+  // gathered into one row of colours, the last box's colour winning in each
+  // column, and written once: each row a copy of that row. Pixels are what
+  // the boxes one by one give, at a fraction of the stores.
+  struct Band {
+    int top = 0, bottom = -1, left = 0, right = -1;  // bottom < top: no band pending
+    std::vector<std::uint32_t> colours;               // per column of the image
+    std::vector<unsigned char> painted;               // per column: a box covers it
+  };
+  mutable Band band_;
+  // Glyph masks by font and glyph; each font is held while its masks are.
+  struct FontMasks;
+  std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
+  std::size_t glyphMaskCount_ = 0;
+  struct PlacedGlyph {
+    const GlyphMask* mask;
+    long x, y;  // the mask's top left pixel
+  };
+  std::vector<PlacedGlyph> placedGlyphs_;  // drawGlyphs' list, kept to save allocating
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
   std::vector<std::unique_ptr<CachedLayout>> layouts_;  // most recently used last

@@ -216,12 +216,13 @@ TEST(CairoSurfaceTest, ShapedTextMatchesAFullLayoutExactly) {
                        std::to_string(&t - texts));
           ASSERT_EQ(fast.textWidth(t), full.textWidth(t));
           ASSERT_EQ(fast.textHeight(t), full.textHeight(t));
-          fast.clear();
-          full.clear();
-          fast.setCurrentY(7);
-          full.setCurrentY(7);
-          fast.print(t);
-          full.print(t);
+          for (CairoSurface* s : {&fast, &full}) {
+            s->clear();
+            // Part of the text over a box: glyph edges blend with either colour.
+            s->filledBox(0, 0, 40, 59, rgb(250, 200, 0));
+            s->setCurrentY(7);
+            s->print(t);
+          }
           ASSERT_EQ(fast.currentY(), full.currentY());
           ASSERT_EQ(fast.inkRight(), full.inkRight());
           ASSERT_TRUE(fast.image().pixels() == full.image().pixels());
