@@ -111,10 +111,23 @@ namespace {
 // Masks kept per surface before the cache starts again (a few fonts' worth).
 constexpr std::size_t kGlyphMasks = 2048;
 
-// x * a / 255, rounded, as pixman multiplies 8-bit channels.
-inline std::uint32_t mul255(std::uint32_t x, std::uint32_t a) {
-  const std::uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
+// Each 8-bit channel of x times a / 255, rounded, two channels at a time:
+// the arithmetic of pixman's compositing.
+inline std::uint32_t mulChannels(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t lo = (x & 0xFF00FFu) * a + 0x800080u;
+  lo = ((lo + ((lo >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  std::uint32_t hi = ((x >> 8) & 0xFF00FFu) * a + 0x800080u;
+  hi = (hi + ((hi >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+  return hi | lo;
+}
+
+// Channel by channel x + y, saturated at 255.
+inline std::uint32_t addChannels(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t lo = (x & 0xFF00FFu) + (y & 0xFF00FFu);
+  lo = (lo | (0x1000100u - ((lo >> 8) & 0xFF00FFu))) & 0xFF00FFu;
+  std::uint32_t hi = ((x >> 8) & 0xFF00FFu) + ((y >> 8) & 0xFF00FFu);
+  hi = (hi | (0x1000100u - ((hi >> 8) & 0xFF00FFu))) & 0xFF00FFu;
+  return lo | hi << 8;
 }
 }  // namespace
 
@@ -132,6 +145,7 @@ void CairoSurface::attach(cairo_surface_t* target) {
     common::raise(common::kOutOfMemory);
   }
   dropBand();
+  cleanKnown_ = anyStale_ = false;
   if (cr_) cairo_destroy(cr_);
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
@@ -145,6 +159,8 @@ void CairoSurface::attach(cairo_surface_t* target) {
       stride_ = cairo_image_surface_get_stride(target_);
       imageWidth_ = cairo_image_surface_get_width(target_);
       imageHeight_ = cairo_image_surface_get_height(target_);
+      differs_.assign(static_cast<std::size_t>(imageHeight_), Columns{});
+      stale_.assign(static_cast<std::size_t>(imageHeight_), Columns{});
     }
   }
   cr_ = cairo_create(target_);
@@ -225,6 +241,17 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   if (left == 0 && top == 0 && right == imageWidth_ - 1 && bottom == imageHeight_ - 1) {
     // The whole image (a clear): whatever the band holds is painted over.
     dropBand();
+    if (cleanKnown_ && value == cleanValue_) {
+      // Only what differs from that colour needs it again, when next used.
+      for (std::size_t y = 0; y < differs_.size(); ++y) {
+        Columns& d = differs_[y];
+        if (d.right < d.left) continue;
+        stale_[y].add(d.left, d.right);
+        d = Columns{};
+        anyStale_ = true;
+      }
+      return true;
+    }
     if (cairoPending_) {
       cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
       cairoPending_ = false;
@@ -232,6 +259,11 @@ bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
     const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
     fillRun(reinterpret_cast<std::uint32_t*>(pixels_), step * static_cast<std::size_t>(imageHeight_), value);
     markDirty(left, top, right, bottom);
+    std::fill(differs_.begin(), differs_.end(), Columns{});
+    std::fill(stale_.begin(), stale_.end(), Columns{});
+    anyStale_ = false;
+    cleanKnown_ = true;
+    cleanValue_ = value;
     return true;
   }
   if (band_.bottom >= band_.top && (band_.top != top || band_.bottom != bottom)) flushBand();
@@ -277,29 +309,101 @@ void CairoSurface::flushBand() const {
   }
   const unsigned char* painted = band_.painted.data();
   const std::uint32_t* colours = band_.colours.data();
-  unsigned char* first = pixels_ + static_cast<std::ptrdiff_t>(band_.top) * stride_;
-  // Each run of painted columns: its colours into the first row, that row
-  // into the rows below.
-  for (int x = band_.left; x <= band_.right;) {
-    if (!painted[x]) {
-      ++x;
-      continue;
+  // The runs of painted columns, and the columns whose colour may differ
+  // from the clean one.
+  std::vector<Columns>& runs = band_.runs;
+  runs.clear();
+  int inkLeft = band_.right + 1, inkRight = band_.left - 1;
+  for (int x = band_.left; x <= band_.right; ++x) {
+    if (!painted[x]) continue;
+    if (runs.empty() || runs.back().right != x - 1)
+      runs.push_back({x, x});
+    else
+      runs.back().right = x;
+    if (!cleanKnown_ || colours[x] != cleanValue_) {
+      inkLeft = std::min(inkLeft, x);
+      inkRight = x;
     }
-    int end = x;
-    while (end < band_.right && painted[end + 1]) ++end;
-    const std::size_t offset = static_cast<std::size_t>(x) * sizeof(std::uint32_t);
-    const std::size_t bytes = static_cast<std::size_t>(end - x + 1) * sizeof(std::uint32_t);
-    std::memcpy(first + offset, colours + x, bytes);
-    for (int y = band_.top + 1; y <= band_.bottom; ++y)
-      std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + offset, first + offset, bytes);
-    x = end + 1;
   }
-  markDirty(band_.left, band_.top, band_.right, band_.bottom);
+  // Row by row: the row's stale columns reset and the runs of painted
+  // columns copied in, in one pass. Rows with the same stale columns (most
+  // of a band) take one row made up once.
+  std::vector<std::uint32_t>& made = band_.made;
+  std::vector<Columns>& pieces = band_.pieces;
+  Columns madeFor{0, -2};  // the stale columns `made` and `pieces` are for (none yet)
+  int dirtyLeft = band_.left, dirtyRight = band_.right;
+  for (int y = band_.top; y <= band_.bottom; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    Columns& st = stale_[row];
+    if (st.right < st.left) st = Columns{};
+    if (st.left != madeFor.left || st.right != madeFor.right) {
+      madeFor = st;
+      pieces.clear();
+      const std::uint32_t* from = colours;
+      if (st.right >= st.left) {
+        // The stale columns in the clean colour with the painted ones over
+        // them; the pieces to write are their union.
+        if (made.size() != static_cast<std::size_t>(imageWidth_)) made.resize(static_cast<std::size_t>(imageWidth_));
+        fillRun(made.data() + st.left, static_cast<std::size_t>(st.right - st.left + 1), cleanValue_);
+        for (const Columns& run : runs)
+          std::memcpy(made.data() + run.left, colours + run.left,
+                      static_cast<std::size_t>(run.right - run.left + 1) * sizeof(std::uint32_t));
+        from = made.data();
+        bool placed = false;
+        for (const Columns& run : runs) {
+          if (!placed && run.left > st.right + 1) {
+            pieces.push_back(st);
+            placed = true;
+          }
+          if (!placed && run.right >= st.left - 1) {
+            pieces.push_back({std::min(run.left, st.left), std::max(run.right, st.right)});
+            placed = true;
+          } else if (placed && pieces.back().right >= run.left - 1) {
+            pieces.back().right = std::max(pieces.back().right, run.right);
+          } else {
+            pieces.push_back(run);
+          }
+        }
+        if (!placed) pieces.push_back(st);
+        dirtyLeft = std::min(dirtyLeft, st.left), dirtyRight = std::max(dirtyRight, st.right);
+      } else {
+        pieces = runs;
+      }
+      band_.from = from;
+    }
+    auto* pixels = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    for (const Columns& piece : pieces)
+      std::memcpy(pixels + piece.left, band_.from + piece.left,
+                  static_cast<std::size_t>(piece.right - piece.left + 1) * sizeof(std::uint32_t));
+    st = Columns{};
+    if (inkLeft <= inkRight) differs_[row].add(inkLeft, inkRight);
+  }
+  markDirty(dirtyLeft, band_.top, dirtyRight, band_.bottom);
   dropBand();
+}
+
+void CairoSurface::freshen(int top, int bottom) const {
+  if (!anyStale_) return;
+  if (cairoPending_) {
+    cairo_surface_flush(target_);
+    cairoPending_ = false;
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, imageHeight_ - 1);
+  for (int y = top; y <= bottom; ++y) {
+    Columns& st = stale_[static_cast<std::size_t>(y)];
+    if (st.right < st.left) continue;
+    auto* pixels = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    fillRun(pixels + st.left, static_cast<std::size_t>(st.right - st.left + 1), cleanValue_);
+    markDirty(st.left, y, st.right, y);
+    st = Columns{};
+  }
+  if (top == 0 && bottom == imageHeight_ - 1) anyStale_ = false;
 }
 
 void CairoSurface::syncPixels() const {
   flushBand();
+  freshen(0, imageHeight_ - 1);
   if (dirtyRight_ < 0) return;
   cairo_surface_mark_dirty_rectangle(target_, dirtyLeft_, dirtyTop_, dirtyRight_ - dirtyLeft_ + 1,
                                      dirtyBottom_ - dirtyTop_ + 1);
@@ -685,9 +789,21 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     cairo_surface_flush(target_);
     cairoPending_ = false;
   }
+  long top = imageHeight_, bottom = -1;
+  for (const Placed& p : placed) top = std::min(top, p.y), bottom = std::max(bottom, p.y + p.mask->height - 1);
+  freshen(static_cast<int>(std::max(top, -1L)), static_cast<int>(std::min(bottom, static_cast<long>(imageHeight_))));
   const Colour c = resolveColour(textColour_);
-  const std::uint32_t sr = red(c), sg = green(c), sb = blue(c);
-  const std::uint32_t solid = 0xFF000000u | sr << 16 | sg << 8 | sb;
+  const std::uint32_t solid = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  // The colour at each coverage, and that over the clean colour (where most
+  // of a glyph's edge falls), worked out once per colour.
+  Blend& blend = blend_;
+  if (!blend.ready || blend.solid != solid || blend.over != cleanValue_) {
+    for (std::uint32_t a = 0; a < 256; ++a) {
+      blend.in[a] = mulChannels(solid, a);
+      blend.onClean[a] = addChannels(mulChannels(cleanValue_, 255 - a), blend.in[a]);
+    }
+    blend.solid = solid, blend.over = cleanValue_, blend.ready = true;
+  }
   for (const Placed& p : placed) {
     const long l = std::max(p.x, 0L), t = std::max(p.y, 0L);
     const long r = std::min(p.x + p.mask->width, static_cast<long>(imageWidth_)) - 1;
@@ -705,14 +821,12 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
         }
         // The source in the mask, over the destination: each channel
         // d * (255 - a) / 255 + s * a / 255, both rounded, saturated.
-        const std::uint32_t v = *d, keep = 255 - a;
-        auto channel = [&](int shift, std::uint32_t s) {
-          return std::min<std::uint32_t>(mul255((v >> shift) & 0xFF, keep) + mul255(s, a), 255) << shift;
-        };
-        *d = channel(24, 255) | channel(16, sr) | channel(8, sg) | channel(0, sb);
+        const std::uint32_t v = *d;
+        *d = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
       }
     }
     markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+    for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
   }
   return true;
 }
@@ -783,7 +897,7 @@ void composeBoxes(cairo_surface_t* dst, Colour back, std::initializer_list<const
     cairo_save(cr);
     cairo_rectangle(cr, box->left(), box->top(), box->pixelWidth(), box->pixelHeight());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, surface->target(), box->left(), box->top());
+    cairo_set_source_surface(cr, surface->source(), box->left(), box->top());
     cairo_paint(cr);
     cairo_restore(cr);
   }

@@ -5,6 +5,7 @@
 // exactly the pixels between its corners.
 
 #include <functional>
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -48,9 +49,16 @@ class LSK_API CairoSurface final : public DrawingSurface {
   void setRefreshHandler(std::function<void()> handler) { onRefresh_ = std::move(handler); }
   // Finishes a vector target (writes the file); raises 57 on a cairo failure.
   void finish();
-  // The target, up to date with every pixel drawn (for use as a cairo source).
+  // The target, up to date with every pixel drawn, to read only (a cairo
+  // source).
+  cairo_surface_t* source() const {
+    syncPixels();
+    return target_;
+  }
+  // The same, for a caller that may also draw on it.
   cairo_surface_t* target() const {
     syncPixels();
+    cleanKnown_ = false;  // the caller may draw on it
     return target_;
   }
 
@@ -182,7 +190,11 @@ class LSK_API CairoSurface final : public DrawingSurface {
   void cairoDraws() {
     syncPixels();
     cairoPending_ = true;
+    cleanKnown_ = false;  // cairo may draw anywhere
   }
+  // Resets the stale columns of rows top..bottom (all rows: 0, height - 1)
+  // to the clean colour.
+  void freshen(int top, int bottom) const;
 
   cairo_surface_t* target_ = nullptr;
   // The target's pixels when it is a 32-bit image (RGB24 or ARGB32), whose
@@ -197,12 +209,37 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // gathered into one row of colours, the last box's colour winning in each
   // column, and written once: each row a copy of that row. Pixels are what
   // the boxes one by one give, at a fraction of the stores.
+  struct Columns {
+    int left = 0, right = -1;  // right < left: none
+    void add(int l, int r) {
+      if (right < left) {
+        left = l, right = r;
+      } else {
+        left = std::min(left, l), right = std::max(right, r);
+      }
+    }
+  };
   struct Band {
     int top = 0, bottom = -1, left = 0, right = -1;  // bottom < top: no band pending
     std::vector<std::uint32_t> colours;               // per column of the image
     std::vector<unsigned char> painted;               // per column: a box covers it
+    // flushBand's work: the runs of painted columns, a row made up of the
+    // clean colour and the painted columns, the pieces of a row to write
+    // and where they come from.
+    std::vector<Columns> runs, pieces;
+    std::vector<std::uint32_t> made;
+    const std::uint32_t* from = nullptr;
   };
   mutable Band band_;
+  // What a clear may skip: when cleanKnown_, every pixel of a row outside
+  // its `differs` columns holds cleanValue_, so clearing to that colour
+  // needs only those columns; and clearing only marks them `stale`, to be
+  // reset when the row is next drawn or read, so the boxes then drawn over
+  // them do it in the same pass. A symbol leaves its margins and the rows
+  // above and below its bars and text alone, paint after paint.
+  mutable std::vector<Columns> differs_, stale_;  // per row
+  mutable bool cleanKnown_ = false, anyStale_ = false;
+  mutable std::uint32_t cleanValue_ = 0;
   // Glyph masks by font and glyph; each font is held while its masks are.
   struct FontMasks;
   std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
@@ -212,6 +249,12 @@ class LSK_API CairoSurface final : public DrawingSurface {
     long x, y;  // the mask's top left pixel
   };
   std::vector<PlacedGlyph> placedGlyphs_;  // drawGlyphs' list, kept to save allocating
+  struct Blend {
+    bool ready = false;
+    std::uint32_t solid = 0, over = 0;  // text colour and the pixel value onClean is over
+    std::uint32_t in[256], onClean[256];
+  };
+  Blend blend_;
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
   std::vector<std::unique_ptr<CachedLayout>> layouts_;  // most recently used last

@@ -3,8 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "host/cairo/cairo_surface.h"
@@ -138,6 +141,50 @@ TEST(CairoSurfaceTest, ClearFillsWithTheBackgroundColourAndForgetsInk) {
   // A box in the background colour is no ink.
   s.filledBox(1, 1, 2, 2, rgb(0, 0, 255));
   EXPECT_EQ(s.inkRight(), -1);
+}
+
+// A surface painted again and again (as a control's is) skips what the last
+// clear left alone and resets the rest as it draws: each paint must still
+// give what it gives on a fresh surface, whatever came before it.
+TEST(CairoSurfaceTest, RepaintsGiveWhatAFreshSurfaceGives) {
+  struct Paint {
+    host::Colour back;
+    std::vector<std::array<int, 4>> bars;  // boxes in black, then a strip in the back colour
+    std::u16string text;
+    int textY;
+    bool cairoLine;  // something drawn by cairo
+  };
+  const Paint paints[] = {
+      {rgb(255, 255, 255), {{10, 5, 11, 40}, {14, 5, 17, 40}, {20, 5, 20, 46}}, u"5901234", 42, false},
+      {rgb(255, 255, 255), {{10, 5, 11, 40}, {30, 5, 31, 40}, {50, 5, 50, 40}}, u"", 0, false},  // gaps
+      {rgb(255, 255, 255), {{5, 5, 5, 40}, {40, 5, 41, 40}}, u"", 0, false},
+      {rgb(255, 255, 255), {{12, 5, 13, 30}, {30, 2, 35, 40}}, u"AB", 10, false},  // fewer, other rows
+      {rgb(255, 255, 255), {}, u"", 0, false},                                     // only a clear
+      {rgb(255, 255, 255), {{0, 0, 69, 0}, {3, 44, 9, 49}}, u"Wy", 30, true},
+      {rgb(255, 255, 255), {{40, 10, 41, 20}}, u"x", 2, false},
+      {rgb(0, 0, 255), {{40, 10, 41, 20}}, u"x", 2, false},  // another background
+      {rgb(0, 0, 255), {{5, 5, 60, 45}}, u"", 0, false},
+      {rgb(255, 255, 255), {{10, 5, 11, 40}}, u"12", 20, false},
+  };
+  CairoSurface reused(70, 50);
+  for (const Paint& paint : paints) {
+    SCOPED_TRACE("paint " + std::to_string(&paint - paints));
+    CairoSurface fresh(70, 50);
+    for (CairoSurface* s : {&reused, &fresh}) {
+      s->setBackColour(paint.back);
+      s->clear();
+      for (const auto& b : paint.bars) {
+        s->filledBox(b[0], b[1], b[2], b[3], rgb(0, 0, 0));
+        s->filledBox(b[2] + 1, b[1], b[2] + 4, b[3], paint.back);
+      }
+      if (paint.cairoLine) s->line(0, 49, 69, 20, rgb(255, 0, 0));
+      s->setTextColour(rgb(200, 0, 0));
+      s->setCurrentX(8);
+      s->setCurrentY(paint.textY);
+      s->print(paint.text);
+    }
+    ASSERT_TRUE(reused.image().pixels() == fresh.image().pixels());
+  }
 }
 
 TEST(CairoSurfaceTest, SystemColourReferencesResolve) {
