@@ -1,4 +1,4 @@
-// The dispatch table of the chart control, its enumerators and its events.
+// The member table of the chart control, its enumerators and its events.
 
 #include "chart/dispatch.h"
 

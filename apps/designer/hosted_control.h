@@ -48,7 +48,7 @@ class HostedControl {
   virtual const char* controlClass() const = 0;
   QWidget& widget() { return *widget_; }
 
-  // Properties in the dispatch table's slot order.
+  // Properties in the member table's slot order.
   virtual const std::vector<PropertyInfo>& properties() const = 0;
   virtual common::Variant get(std::string_view property) = 0;
   // Through the control's setter; raises the setter's run-time error.

@@ -1,3 +1,6 @@
+// The member table of the barcode control, its enumerators and its working
+// fields.
+
 #include "barcode/core/dispatch.h"
 
 #include <array>
