@@ -372,8 +372,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     out << helpText("batch");
     return 0;
   } catch (const UsageError& e) {
-    err << "linovarx: " << e.what() << "\n" << usageText("batch");
-    return 2;
+    return cli::reportUsage(err, kProgram, e.what(), usageText("batch"));
   }
   const int jobs = o.jobs > 0 ? o.jobs : availableCores();
   std::size_t failed = 0, read = 0;
@@ -427,8 +426,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     try {
       first.emplace(o);
     } catch (const UsageError& e) {
-      err << "linovarx: " << e.what() << "\n" << usageText("batch");
-      return 2;
+      return cli::reportUsage(err, kProgram, e.what(), usageText("batch"));
     }
     Input input(o.input);
     const int width =
@@ -552,12 +550,10 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     progress->finish();
   } catch (const common::RuntimeError& e) {
     joinWorkers();
-    err << "linovarx: error " << e.number() << ": " << e.description() << "\n";
-    return 1;
+    return cli::reportError(err, kProgram, e);
   } catch (const std::bad_alloc&) {
     joinWorkers();
-    err << "linovarx: error 7: Out of memory\n";
-    return 1;
+    return cli::reportOutOfMemory(err, kProgram);
   }
   if (failed > 0) {
     err << "linovarx: " << failed << " of " << read << " line" << (read == 1 ? "" : "s") << " failed\n";
