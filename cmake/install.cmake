@@ -54,7 +54,8 @@ endforeach()
 # Public headers, as SOURCE=INSTALLED pairs (see install_headers.cmake).
 set(lsk_public_headers)
 foreach(h common/atomic_file.h common/error.h common/export.h common/font.h common/int16.h common/text.h common/twips.h
-          common/variant.h host/colour.h host/container.h host/dispatch.h host/json_store.h host/member.h host/picture.h
+          common/variant.h host/colour.h host/container.h host/dispatch.h host/image_format.h host/json_store.h
+          host/member.h host/picture.h
           host/surface.h host/cairo/cairo_surface.h host/cairo/vector_file.h)
   list(APPEND lsk_public_headers "${PROJECT_SOURCE_DIR}/${h}=lsk/${h}")
 endforeach()
@@ -62,7 +63,7 @@ foreach(h barcode/core/dispatch.h barcode/core/drawing.h barcode/core/export.h b
           barcode/core/warnings.h barcode/upcean/upcean.h)
   list(APPEND lsk_public_headers "${PROJECT_SOURCE_DIR}/${h}=linovarx/${h}")
 endforeach()
-foreach(h chart/dispatch.h chart/export.h chart/stelo.h)
+foreach(h chart/dispatch.h chart/export.h chart/image.h chart/stelo.h)
   list(APPEND lsk_public_headers "${PROJECT_SOURCE_DIR}/${h}=stelo/${h}")
 endforeach()
 list(APPEND lsk_public_headers

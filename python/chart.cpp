@@ -165,13 +165,13 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       "render",
       [](PyChart& c, py::object format) {
         const Format f = formatFor(format, nullptr);
-        std::string bytes;
+        std::vector<std::uint8_t> bytes;
         {
           py::gil_scoped_release release;
           std::lock_guard guard(c.lock);
           bytes = c.engine.render(f);
         }
-        return py::bytes(bytes);
+        return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       },
       py::arg("format") = "png", "The whole control as the bytes of a PNG, SVG, PDF or BMP file.");
   cls.def(

@@ -14,10 +14,8 @@
 
 #include "barcode/core/drawing.h"
 #include "barcode/core/linovarx.h"
+#include "chart/image.h"
 #include "chart/stelo.h"
-#include "host/cairo/cairo_surface.h"
-#include "host/cairo/vector_file.h"
-#include "host/container.h"
 #include "host/picture.h"
 
 namespace pylvx {
@@ -67,33 +65,21 @@ class BarcodeEngine {
   std::optional<std::pair<int, int>> size;
 };
 
+// The chart control on the library's drawing of a whole chart.
 class ChartEngine {
  public:
-  ChartEngine();
-  ChartEngine(const ChartEngine&) = delete;
-  ChartEngine& operator=(const ChartEngine&) = delete;
-
-  chart::Stelo& control() { return control_; }
+  chart::Stelo& control() { return image_.control(); }
   // The control's outer size in pixels (15 twips each).
-  std::pair<int, int> size() const { return size_; }
+  std::pair<int, int> size() const { return {image_.widthPx(), image_.heightPx()}; }
   void setSize(int widthPx, int heightPx);
-
-  std::string render(Format format);
-  void save(const std::string& path, Format format);
-  // The whole control, laid out and drawn, as one picture.
-  host::Picture picture();
-  // The same pixels where they are, valid until the next call.
+  std::vector<std::uint8_t> render(Format format) { return image_.bytes(format); }
+  void save(const std::string& path, Format format) { image_.write(path, format); }
+  // The whole control, laid out and drawn: its pixels where they are, valid
+  // until the next call.
   Pixels pixels();
 
  private:
-  // Lays the control out at its size, draws it and composes its boxes.
-  host::CairoSurface& compose();
-
-  host::CairoSurface self_, graph_, legend_;
-  std::unique_ptr<host::CairoSurface> composed_;
-  host::RunModeContainer container_;
-  chart::Stelo control_;
-  std::pair<int, int> size_{486, 266};
+  chart::ChartImage image_;
 };
 
 }  // namespace pylvx

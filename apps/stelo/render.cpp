@@ -1,23 +1,19 @@
 #include "apps/stelo/render.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "apps/common/options.h"
+#include "chart/image.h"
 #include "chart/stelo.h"
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
-#include "host/cairo/cairo_surface.h"
-#include "host/cairo/vector_file.h"
 #include "host/json_store.h"
 
 namespace stelo_cli {
@@ -62,7 +58,7 @@ using cli::UsageError;
 // The program's name, at the start of its messages.
 constexpr std::string_view kProgram = "stelo";
 
-enum class Format { BMP, PNG, SVG, PDF };
+using Format = host::ImageFormat;
 
 struct ColumnData {
   int k;
@@ -322,43 +318,6 @@ Options parse(const std::vector<std::string>& args) {
 // At least one pixel: a side of a few twips is still a side.
 int toPixels(int twips) { return std::max(1, common::twipsToPixels(twips)); }
 
-// A box of the control: an image for raster output, a recording for vector
-// output, so that the file keeps lines, boxes and text as vectors. A
-// recording gets the extents of the whole control, the largest place a box
-// can have; compose() clips each box to its size. (Without extents a
-// recording surface is unbounded, and cairo's vector backends then read
-// uninitialised extents when they replay it.)
-std::unique_ptr<host::CairoSurface> makeBox(bool vector, int controlWidthPx, int controlHeightPx) {
-  if (!vector) return std::make_unique<host::CairoSurface>(1, 1);
-  const cairo_rectangle_t extents{0, 0, static_cast<double>(controlWidthPx), static_cast<double>(controlHeightPx)};
-  return std::make_unique<host::CairoSurface>(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents), 1, 1);
-}
-
-// The whole control as its container shows it: the control's background,
-// then each visible box at its place, clipped to its size.
-void compose(cairo_surface_t* dst, chart::Stelo& control) {
-  host::composeBoxes(dst, control.self().backColour(), {&control.picGraph(), &control.picLegend()});
-}
-
-void writeOutput(chart::Stelo& control, const Options& o) {
-  const int w = control.self().pixelWidth(), h = control.self().pixelHeight();
-  if (o.format == Format::BMP || o.format == Format::PNG) {
-    host::CairoSurface out(w, h);
-    compose(out.target(), control);
-    const host::Picture picture = out.image();
-    if (o.format == Format::BMP)
-      picture.writeBMP(o.output);
-    else
-      picture.writePNG(o.output);
-    return;
-  }
-  host::VectorFile file(o.format == Format::SVG ? host::VectorFormat::SVG : host::VectorFormat::PDF, w, h);
-  host::CairoSurface out(file.takeTarget(), w, h);
-  compose(out.target(), control);
-  out.finish();
-  file.save(o.output);
-}
-
 void feed(chart::Stelo& control, const ColumnData& c) {
   control.CurrentColumn(static_cast<chart::i16>(c.k));
   control.Value(c.value);
@@ -406,20 +365,12 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
       }
     }
     const bool vector = o.format == Format::SVG || o.format == Format::PDF;
-    // The control's own surface gives its size and measures text; nothing is
-    // drawn on it, so it needs no pixels: a recording of nothing.
-    const int widthPx = std::max(toPixels(o.width), toPixels(chart::kMinControlWidth));
-    const int heightPx = toPixels(o.height);
-    const cairo_rectangle_t none{0, 0, 1, 1};
-    host::CairoSurface self(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &none), toPixels(o.width), heightPx);
-    const auto graph = makeBox(vector, widthPx, heightPx), legend = makeBox(vector, widthPx, heightPx);
-    host::RunModeContainer container;
-    chart::Stelo control(self, *graph, *legend, container);
+    chart::ChartImage image(toPixels(o.width), toPixels(o.height),
+                            vector ? chart::ChartBoxes::Vector : chart::ChartBoxes::Raster);
+    chart::Stelo& control = image.control();
     if (o.load) {
       host::JsonStore store = host::JsonStore::load(*o.load);
       control.readProperties(store);
-    } else {
-      control.initProperties();
     }
     if (o.type) control.ChartType(*o.type);
     if (!rows.empty() || !columns.empty()) {
@@ -431,8 +382,7 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
     }
     if (o.noLegend) control.ShowLegend(false);
     warnNegative(control, err);
-    control.onResize();
-    writeOutput(control, o);
+    image.write(o.output, o.format);
     if (o.save) {
       host::JsonStore store;
       control.writeProperties(store);

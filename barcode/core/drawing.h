@@ -25,12 +25,13 @@
 #include <vector>
 
 #include "barcode/core/linovarx.h"
+#include "host/image_format.h"
 #include "host/picture.h"
 #include "barcode/core/export.h"
 
 namespace barcode {
 
-enum class ImageFormat { BMP, PNG, SVG, PDF };
+using ImageFormat = host::ImageFormat;
 
 // By the file name's extension, in any case ("a.PNG"); nullopt for anything
 // else.

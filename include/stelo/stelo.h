@@ -12,6 +12,7 @@
 #endif
 
 #include "chart/dispatch.h"
+#include "chart/image.h"
 #include "chart/stelo.h"
 #include "common/error.h"
 #include "host/cairo/cairo_surface.h"

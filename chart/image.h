@@ -1,0 +1,72 @@
+#pragma once
+// Drawing a chart to a file or to memory in one call. A ChartImage is the
+// control in run mode on boxes of its own, at an outer size in pixels that
+// the host gives it; each output lays the boxes out at that size (the control
+// widens itself to its least width, 2400 twips), draws the chart and its
+// legend and composes the boxes as the container shows them. BMP and PNG come
+// from boxes that keep pixels; SVG and PDF from boxes that record the drawing
+// as vectors (lines and boxes as paths, text as text). Each output draws the
+// control's state on boxes of its kind: the control's own boxes when they
+// are of that kind, otherwise a copy of it on boxes made for the output.
+//
+//   chart::ChartImage image(400, 240, chart::ChartBoxes::Vector);
+//   chart::Stelo& c = image.control();
+//   c.Columns(2);
+//   c.CurrentColumn(1), c.Value(30), c.LegendLabel(u"North");
+//   c.CurrentColumn(2), c.Value(12), c.LegendLabel(u"South");
+//   image.write("sales.svg", host::ImageFormat::SVG);
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/stelo.h"
+#include "host/image_format.h"
+#include "host/picture.h"
+#include "chart/export.h"
+
+namespace chart {
+
+// What the control's own boxes keep: pixels (for BMP and PNG) or a recording
+// of vector drawing (for SVG and PDF), made for the size given at
+// construction.
+enum class ChartBoxes { Raster, Vector };
+
+class STELO_API ChartImage {
+ public:
+  // A new instance, as a container initialises a control it places, at an
+  // outer size in pixels (each side at least 1; by default the design size,
+  // 7290 x 3990 twips).
+  ChartImage();
+  ChartImage(int widthPx, int heightPx, ChartBoxes boxes = ChartBoxes::Raster);
+  ~ChartImage();
+  ChartImage(const ChartImage&) = delete;
+  ChartImage& operator=(const ChartImage&) = delete;
+
+  Stelo& control();
+  const Stelo& control() const;
+
+  // The control's outer size in pixels, as a container sets it (each side at
+  // least 1), used by the next output.
+  void resize(int widthPx, int heightPx);
+  int widthPx() const;
+  int heightPx() const;
+
+  // Lays out, draws and writes `path` in `format`; files are replaced only
+  // once complete. Raises the run-time error of the failure.
+  void write(const std::string& path, host::ImageFormat format);
+  // The bytes of the file write() would write.
+  std::vector<std::uint8_t> bytes(host::ImageFormat format);
+  // The whole control's pixels (0x00RRGGBB).
+  host::Picture pixels();
+  // The same pixels where they are, without a copy; valid until the next
+  // call on this image.
+  host::PixelRows pixelRows();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace chart
