@@ -35,8 +35,10 @@ void BarcodeWidget::paintEvent(QPaintEvent*) {
     control_->onPaint();
     if (control_->barcode() != before) control_->onPaint();
     lastReported_ = 0;
+    paintError_.reset();
   } catch (const common::RuntimeError& e) {
     ++failedPaints_;
+    paintError_ = e;
     // Once per error: a window repaints often, the log should not fill up.
     if (e.number() != lastReported_) {
       qWarning("LinovarX: paint failed with error %d: %s", e.number(), e.description().c_str());

@@ -4,13 +4,16 @@
 // number, so the picture does not change at the next paint) and shows that
 // image as it is, so the screen and saveToBMP show the same pixels. A resize gives the surface the
 // widget's size; the control itself does nothing on a resize. A paint that
-// raises a run-time error keeps what was drawn and is reported once through
-// Qt's message log. Every paint ends with the painted() signal.
+// raises a run-time error keeps what was drawn, is reported once through
+// Qt's message log and stays readable as paintError() until a paint succeeds.
+// Every paint ends with the painted() signal.
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "barcode/core/linovarx.h"
+#include "common/error.h"
 #include "host/cairo/cairo_surface.h"
 #include "qt/qt_container.h"
 #include "qt/export.h"
@@ -30,6 +33,8 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   QtContainer& container() { return container_; }
   // Number of paints that ended with a run-time error.
   int failedPaints() const { return failedPaints_; }
+  // The error the last paint ended with; empty when it succeeded.
+  const std::optional<common::RuntimeError>& paintError() const { return paintError_; }
 
  signals:
   // After every paint: the control may have changed its own state while it
@@ -47,6 +52,7 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   std::unique_ptr<barcode::LinovarX> control_;
   int failedPaints_ = 0;
   int lastReported_ = 0;  // error number last written to the log
+  std::optional<common::RuntimeError> paintError_;
 };
 
 }  // namespace host::qt

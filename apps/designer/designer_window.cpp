@@ -519,7 +519,12 @@ void DesignerWindow::aboutChart() {
 
 void DesignerWindow::updateWarnings() {
   QStringList lines;
-  if (selected_)
+  // A paint that failed drew only part of the symbol: say why, as the
+  // command line does, instead of what that part warned about.
+  const auto error = selected_ ? selected_->paintError() : std::nullopt;
+  if (error)
+    lines << tr("%1: %2").arg(selected_->name(), describe(*error));
+  else if (selected_)
     for (const QString& w : selected_->warnings()) lines << tr("%1: warning: %2").arg(selected_->name(), w);
   const QString text = lines.join(QStringLiteral("; "));
   if (warnings_->text() != text) {

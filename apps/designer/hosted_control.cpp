@@ -83,6 +83,7 @@ class BarcodeControl final : public HostedControl {
     for (const std::string& w : barcode::paintWarnings(w_.control())) out << QString::fromStdString(w);
     return out;
   }
+  std::optional<common::RuntimeError> paintError() const override { return w_.paintError(); }
 
   void load(host::JsonStore& store) override {
     auto& c = w_.control();

@@ -16,12 +16,14 @@
 #include <QWidget>
 #include <any>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/error.h"
 #include "common/int16.h"
 #include "common/variant.h"
 #include "host/json_store.h"
@@ -85,6 +87,9 @@ class HostedControl {
   // What the command line warns about after the control's last paint
   // (characters left out, EAN/UPC numbers it cannot draw as given).
   virtual QStringList warnings() const { return {}; }
+  // The run-time error the control's last paint ended with, none when it
+  // drew; the command line stops with it.
+  virtual std::optional<common::RuntimeError> paintError() const { return {}; }
 
  protected:
   explicit HostedControl(QWidget* widget) : widget_(widget) {}

@@ -370,6 +370,8 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
       {{{"barsupplement", "12"}}, ""},
       {{{"barUPCEANSupplement2", "False"}, {"barcode", "5901234123458"}},
        "LinovarX1: warning: check digit should be 7, not 8"},
+      // A paint that stops with a run-time error says so, as the command line does.
+      {{{"barcode", "59012341234X"}}, "LinovarX1: error 9: Subscript out of range: 'X' at position 12 is not a digit"},
   };
   for (const auto& t : cases) {
     editAll(w, t.edits);

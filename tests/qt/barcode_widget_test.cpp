@@ -82,6 +82,11 @@ TEST_F(BarcodeWidgetTest, FailingPaintKeepsTheHostRunning) {
   (void)widget.grab();
   (void)widget.grab();
   EXPECT_EQ(widget.failedPaints(), 2);
+  ASSERT_TRUE(widget.paintError());
+  EXPECT_EQ(widget.paintError()->number(), 6);
+  widget.control().Xsize(1);
+  (void)widget.grab();
+  EXPECT_FALSE(widget.paintError());
 }
 
 }  // namespace
