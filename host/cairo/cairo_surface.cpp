@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -92,11 +93,22 @@ constexpr std::size_t kCachedLayouts = 8;
 }  // namespace
 
 // A glyph as cairo draws it at a whole-pixel origin: its coverage (0..255)
-// over the box dx..dx+width-1, dy..dy+height-1 from that origin.
+// over the box dx..dx+width-1, dy..dy+height-1 from that origin, and its
+// ink extents as cairo measures them. Cairo clips what it draws to the
+// measured extents of the glyphs drawn, which can cut off a faint edge of a
+// glyph whose image is larger than its extents.
 struct CairoSurface::GlyphMask {
-  int dx = 0, dy = 0, width = 0, height = 0;
-  std::vector<unsigned char> coverage;
-  bool usable = false;  // false: cairo draws this glyph other than as one grey mask
+  struct Coverage {
+    int dx = 0, dy = 0, width = 0, height = 0;
+    std::vector<unsigned char> values;
+    bool usable = false;  // false: cairo draws this glyph other than as one grey mask
+    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the origin
+  } image;
+};
+
+struct CairoSurface::PlacedGlyph {
+  const GlyphMask::Coverage* mask;
+  long x, y;  // the mask's top left pixel
 };
 
 struct CairoSurface::FontMasks {
@@ -183,6 +195,7 @@ void CairoSurface::attach(cairo_surface_t* target) {
 
 void CairoSurface::dropLayouts() {
   layouts_.clear();
+  itemCache_.reset();
   if (fontDescription_) pango_font_description_free(fontDescription_);
   if (fontAttributes_) pango_attr_list_unref(fontAttributes_);
   fontDescription_ = nullptr;
@@ -505,9 +518,107 @@ bool plainText(std::string_view utf8) {
 }
 }  // namespace
 
+namespace {
+// The characters of plain text (see plainText): one or two bytes each.
+template <class F>
+void forEachCharacter(std::string_view utf8, F f) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      f(static_cast<gunichar>(c));
+    } else {
+      f(static_cast<gunichar>((c & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)));
+      ++i;
+    }
+  }
+}
+constexpr gunichar kPlainEnd = 0x180;  // plain text's characters are below U+0180
+}  // namespace
+
+// What itemizing gives for plain text, learnt from the texts itemized so
+// far. Such a text is one item when every character that chooses a font
+// (all but the spaces, which take their neighbours') chooses the same one;
+// its script is then Latin when a Latin letter is in it and Common
+// otherwise, its level 0 (no character of it is right to left), and the
+// rest of the item (language, gravity) follows from the script. So the item
+// is learnt once per script from a text itemized in full, and each
+// character's font from the one-item texts it was in, when that font has it
+// (the font a character chooses is the first of the fontset that has it).
+struct CairoSurface::ItemCache {
+  guint serial = 0;  // of the context it was learnt in
+  struct Script {
+    bool known = false;
+    PangoAnalysis analysis{};                   // its font not used
+    std::array<PangoFont*, kPlainEnd> fonts{};  // per character, held
+  } scripts[2];  // Common, Latin
+  ~ItemCache() {
+    for (Script& s : scripts)
+      for (PangoFont* f : s.fonts)
+        if (f) g_object_unref(f);
+  }
+  static int scriptOf(std::string_view utf8) {
+    int latin = 0;
+    forEachCharacter(utf8, [&](gunichar c) { latin |= g_unichar_get_script(c) == G_UNICODE_SCRIPT_LATIN; });
+    return latin;
+  }
+  // The item of the whole text, when what was learnt tells it.
+  bool find(std::string_view utf8, PangoAnalysis& out) const {
+    const Script& s = scripts[scriptOf(utf8)];
+    if (!s.known) return false;
+    PangoFont* font = nullptr;
+    bool same = true;
+    forEachCharacter(utf8, [&](gunichar c) {
+      if (!g_unichar_isgraph(c)) return;
+      PangoFont* f = s.fonts[c];
+      if (!f || (font && f != font)) same = false;
+      font = f;
+    });
+    if (!same || !font) return false;
+    out = s.analysis;
+    out.font = font;
+    return true;
+  }
+  void learn(std::string_view utf8, const PangoAnalysis& item) {
+    Script& s = scripts[scriptOf(utf8)];
+    if (!s.known) {
+      s.analysis = item;
+      s.analysis.font = nullptr;
+      s.analysis.extra_attrs = nullptr;
+      s.known = true;
+    }
+    forEachCharacter(utf8, [&](gunichar c) {
+      if (!g_unichar_isgraph(c) || s.fonts[c] || !pango_font_has_char(item.font, c)) return;
+      s.fonts[c] = PANGO_FONT(g_object_ref(item.font));
+    });
+  }
+};
+
+void CairoSurface::shapeItem(CachedLayout& entry, const PangoAnalysis& analysis) {
+  const int length = static_cast<int>(entry.text.size());
+  entry.glyphs = pango_glyph_string_new();
+  pango_shape_with_flags(entry.text.data(), length, entry.text.data(), length, &analysis, entry.glyphs,
+                         pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS
+                                                                            : PANGO_SHAPE_NONE);
+  entry.font = PANGO_FONT(g_object_ref(analysis.font));
+  pango_glyph_string_extents(entry.glyphs, entry.font, nullptr, &entry.logical);
+  entry.logical.x = 0;
+  entry.measured = true;
+  entry.serial = pango_context_get_serial(context_);
+}
+
 bool CairoSurface::shape(CachedLayout& entry) {
   entry.dropGlyphs();
   if (!fastText_ || font_->underline || font_->strikethrough || !plainText(entry.text)) return false;
+  const guint serial = pango_context_get_serial(context_);
+  if (!itemCache_ || itemCache_->serial != serial) {
+    itemCache_ = std::make_unique<ItemCache>();
+    itemCache_->serial = serial;
+  }
+  PangoAnalysis known;
+  if (itemCache_->find(entry.text, known)) {
+    shapeItem(entry, known);
+    return true;
+  }
   // Itemizing finds the font a layout would take for these characters (the
   // family's best match, or a fallback font when it lacks one of them); one
   // item means one font, one script and left to right, and then shaping the
@@ -519,15 +630,8 @@ bool CairoSurface::shape(CachedLayout& entry) {
   if (single) {
     auto* item = static_cast<PangoItem*>(items->data);
     if (item->analysis.level % 2 == 0 && !item->analysis.extra_attrs && item->analysis.font) {
-      entry.glyphs = pango_glyph_string_new();
-      pango_shape_with_flags(entry.text.data(), length, entry.text.data(), length, &item->analysis, entry.glyphs,
-                             pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS
-                                                                                : PANGO_SHAPE_NONE);
-      entry.font = PANGO_FONT(g_object_ref(item->analysis.font));
-      pango_glyph_string_extents(entry.glyphs, entry.font, nullptr, &entry.logical);
-      entry.logical.x = 0;
-      entry.measured = true;
-      entry.serial = pango_context_get_serial(context_);
+      if (item->analysis.level == 0) itemCache_->learn(entry.text, item->analysis);
+      shapeItem(entry, item->analysis);
     }
   }
   g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
@@ -694,10 +798,10 @@ const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned
   ++glyphMaskCount_;
   cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
   if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return &mask;
-  // Drawn once as the text is drawn, black over white on an image like the
+  // Drawn as the text is drawn, black over white on an image like the
   // target, at a whole-pixel origin with room around the glyph's extents:
-  // cairo places a glyph's image at the rounded origin, so the coverage
-  // is 255 minus each channel, and a grey glyph has three equal channels.
+  // cairo places a glyph's image at the rounded origin, so the coverage is
+  // 255 minus each channel, and a grey glyph has three equal channels.
   cairo_glyph_t g{glyph, 0, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
@@ -707,22 +811,30 @@ const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned
   const int oy = kRoom - static_cast<int>(std::floor(e.y_bearing));
   const int w = static_cast<int>(std::ceil(e.width)) + 2 * kRoom + 1;
   const int h = static_cast<int>(std::ceil(e.height)) + 2 * kRoom + 1;
-  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  GlyphMask::Coverage& out = mask.image;
+  out.inkLeft = e.x_bearing, out.inkTop = e.y_bearing;
+  out.inkRight = e.x_bearing + e.width, out.inkBottom = e.y_bearing + e.height;
+  // The glyph in the middle of three copies (top left, middle, bottom
+  // right), so that the extents cairo clips to leave the middle one whole.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 3 * w, 3 * h);
   cairo_t* cr = cairo_create(scratch);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_scaled_font(cr, scaled);
-  g.x = ox;
-  g.y = oy;
-  cairo_show_glyphs(cr, &g, 1);
+  cairo_glyph_t three[3] = {{glyph, static_cast<double>(ox), static_cast<double>(oy)},
+                            {glyph, static_cast<double>(ox + w), static_cast<double>(oy + h)},
+                            {glyph, static_cast<double>(ox + 2 * w), static_cast<double>(oy + 2 * h)}};
+  cairo_show_glyphs(cr, three, 3);
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
   cairo_surface_flush(scratch);
   if (drawn && cairo_surface_status(scratch) == CAIRO_STATUS_SUCCESS) {
     const unsigned char* data = cairo_image_surface_get_data(scratch);
     const int stride = cairo_image_surface_get_stride(scratch);
-    auto at = [&](int px, int py) { return *reinterpret_cast<const std::uint32_t*>(data + py * stride + px * 4); };
+    auto at = [&](int px, int py) {
+      return *reinterpret_cast<const std::uint32_t*>(data + (py + h) * stride + (px + w) * 4);
+    };
     int l = w, t = h, r = -1, b = -1;
     bool grey = true;
     for (int py = 0; py < h; ++py)
@@ -732,15 +844,15 @@ const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned
         grey = grey && (v & 0xFF) == ((v >> 8) & 0xFF) && (v & 0xFF) == ((v >> 16) & 0xFF);
         l = std::min(l, px), t = std::min(t, py), r = std::max(r, px), b = std::max(b, py);
       }
-    // Ink on the scratch's edge may have been cut off: not usable.
+    // Ink on the middle cell's edge may be cut off or a neighbour's: not usable.
     if (grey && (r < 0 || (l > 0 && t > 0 && r < w - 1 && b < h - 1))) {
-      mask.usable = true;
+      out.usable = true;
       if (r >= 0) {
-        mask.dx = l - ox, mask.dy = t - oy, mask.width = r - l + 1, mask.height = b - t + 1;
-        mask.coverage.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
-        unsigned char* out = mask.coverage.data();
+        out.dx = l - ox, out.dy = t - oy, out.width = r - l + 1, out.height = b - t + 1;
+        out.values.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+        unsigned char* v = out.values.data();
         for (int py = t; py <= b; ++py)
-          for (int px = l; px <= r; ++px) *out++ = static_cast<unsigned char>(255 - (at(px, py) & 0xFF));
+          for (int px = l; px <= r; ++px) *v++ = static_cast<unsigned char>(255 - (at(px, py) & 0xFF));
       }
     }
   }
@@ -765,11 +877,24 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     const double gx = x + static_cast<double>(position + gi.geometry.x_offset) / PANGO_SCALE;
     const double gy = gi.geometry.y_offset == 0 ? y : y + static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE;
     if (!(std::abs(gx) < 1e6 && std::abs(gy) < 1e6)) return false;
-    const GlyphMask* mask = glyphMask(run.font, gi.glyph);
+    const GlyphMask::Coverage* mask = &glyphMask(run.font, gi.glyph)->image;
     if (!mask->usable) return false;
     if (mask->width == 0) continue;
-    const long left = static_cast<long>(std::floor(gx + 0.5)) + mask->dx;
-    const long top = static_cast<long>(std::floor(gy + 0.5)) + mask->dy;
+    const double ox = std::floor(gx + 0.5), oy = std::floor(gy + 0.5);
+    const long left = static_cast<long>(ox) + mask->dx;
+    const long top = static_cast<long>(oy) + mask->dy;
+    // A glyph whose image reaches beyond its measured extents may be cut
+    // where those of the run end: leave it to cairo. Measured from the
+    // rounded origin and from the exact one, in cairo's 1/256 pixel steps.
+    auto fixedFloor = [](double v) { return std::floor(std::nearbyint(v * 256) / 256); };
+    auto fixedCeil = [](double v) { return std::ceil(std::nearbyint(v * 256) / 256); };
+    for (const double px : {ox, gx})
+      if (left < fixedFloor(px + mask->inkLeft) || left + mask->width > fixedCeil(px + mask->inkRight)) return false;
+    for (const double py : {oy, gy})
+      if (top < fixedFloor(py + mask->inkTop) || top + mask->height > fixedCeil(py + mask->inkBottom)) return false;
+    // Cairo leaves out glyphs well outside the image, which can make a run
+    // of several one of one: only runs whose ink is all inside are drawn here.
+    if (left < 0 || top < 0 || left + mask->width > imageWidth_ || top + mask->height > imageHeight_) return false;
     // Where two glyphs cover one pixel cairo may composite the run through
     // one mask, which blends that pixel differently: leave such runs to
     // cairo. Glyph boxes often overlap (kerned pairs) with no pixel in both.
@@ -778,8 +903,8 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
       const long t = std::max(top, p.y), b = std::min(top + mask->height, p.y + p.mask->height);
       for (long py = t; py < b; ++py)
         for (long px = l; px < r; ++px)
-          if (mask->coverage[static_cast<std::size_t>((py - top) * mask->width + (px - left))] &&
-              p.mask->coverage[static_cast<std::size_t>((py - p.y) * p.mask->width + (px - p.x))])
+          if (mask->values[static_cast<std::size_t>((py - top) * mask->width + (px - left))] &&
+              p.mask->values[static_cast<std::size_t>((py - p.y) * p.mask->width + (px - p.x))])
             return false;
     }
     placed.push_back({mask, left, top});
@@ -810,7 +935,7 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     const long b = std::min(p.y + p.mask->height, static_cast<long>(imageHeight_)) - 1;
     if (l > r || t > b) continue;
     for (long py = t; py <= b; ++py) {
-      const unsigned char* m = p.mask->coverage.data() + (py - p.y) * p.mask->width + (l - p.x);
+      const unsigned char* m = p.mask->values.data() + (py - p.y) * p.mask->width + (l - p.x);
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
       for (long px = l; px <= r; ++px, ++m, ++d) {
         const std::uint32_t a = *m;

@@ -24,6 +24,7 @@ typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoAttrList PangoAttrList;
 typedef struct _PangoFont PangoFont;
+typedef struct _PangoAnalysis PangoAnalysis;
 
 namespace host {
 
@@ -164,6 +165,9 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // Shapes the entry's text as one glyph run when a layout of it would be
   // just that run; false when it needs the full layout.
   bool shape(CachedLayout& entry);
+  void shapeItem(CachedLayout& entry, const PangoAnalysis& analysis);
+  struct ItemCache;
+  std::unique_ptr<ItemCache> itemCache_;
   void dropLayouts();
   // Draws a shaped run with its baseline's left end at (x, y) straight into
   // an image target's pixels, from masks of the glyphs cairo drew once, by
@@ -244,10 +248,7 @@ class LSK_API CairoSurface final : public DrawingSurface {
   struct FontMasks;
   std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
   std::size_t glyphMaskCount_ = 0;
-  struct PlacedGlyph {
-    const GlyphMask* mask;
-    long x, y;  // the mask's top left pixel
-  };
+  struct PlacedGlyph;
   std::vector<PlacedGlyph> placedGlyphs_;  // drawGlyphs' list, kept to save allocating
   struct Blend {
     bool ready = false;

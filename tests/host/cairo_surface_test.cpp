@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,45 @@ TEST(CairoSurfaceTest, ShapedTextMatchesAFullLayoutExactly) {
           ASSERT_TRUE(fast.image().pixels() == full.image().pixels());
         }
       }
+}
+
+// Plain texts reuse what itemizing earlier texts in the font taught, instead
+// of itemizing each: over many random texts, in fonts that have every
+// character, fonts that lack some (the rest fall back) and fonts with hardly
+// any, each must still shape, measure and draw as its full layout does.
+TEST(CairoSurfaceTest, RandomTextsShapeAsTheirFullLayouts) {
+  const char* families[] = {"Arial", "Times New Roman", "DejaVu Sans Mono", "Standard Symbols PS", "FontAwesome",
+                            "Droid Sans Fallback"};
+  std::u16string alphabet;
+  for (char16_t c = 0x20; c < 0x7F; ++c) alphabet += c;
+  alphabet += u"\u00A0\u00B5\u00C0\u00D7\u00E9\u00F8\u00FF\u0101\u0131\u0149\u0152\u017F   ";
+  std::mt19937 random(42);
+  for (const char* family : families) {
+    auto font = std::make_shared<common::Font>();
+    font->name = family;
+    font->size = 10;
+    font->italic = family[0] == 'T';
+    CairoSurface fast(300, 40), full(300, 40);
+    full.setFastText(false);
+    for (CairoSurface* s : {&fast, &full}) {
+      s->setFont(font);
+      s->setTextColour(rgb(0, 0, 0));
+    }
+    for (int i = 0; i < 150; ++i) {
+      std::u16string text;
+      for (int n = 1 + static_cast<int>(random() % 12); n > 0; --n) text += alphabet[random() % alphabet.size()];
+      SCOPED_TRACE(std::string(family) + " text " + std::to_string(i));
+      ASSERT_EQ(fast.textWidth(text), full.textWidth(text));
+      ASSERT_EQ(fast.textHeight(text), full.textHeight(text));
+      for (CairoSurface* s : {&fast, &full}) {
+        s->clear();
+        s->setCurrentX(2);
+        s->setCurrentY(3);
+        s->print(text);
+      }
+      ASSERT_TRUE(fast.image().pixels() == full.image().pixels());
+    }
+  }
 }
 
 TEST(CairoSurfaceTest, TransparentTextLeavesTheBackgroundAlone) {
