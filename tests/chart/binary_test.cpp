@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,12 +26,8 @@ class SteloBinary : public ::testing::Test {
     const char* bin = std::getenv("LSK_BIN_DIR");
     ASSERT_NE(bin, nullptr);
     stelo_ = std::string(bin) + "/stelo";
-    std::string tmpl = (fs::temp_directory_path() / "stelo_bin_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     std::ofstream(path("d.csv")) << "10,#ff0000,North\n20,#00ff00,South\n42,#0000ff,West\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
  public:
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -45,7 +43,8 @@ class SteloBinary : public ::testing::Test {
   }
   std::string output;
   std::string stelo_;
-  fs::path dir_;
+  testsupport::TempDir tmp_{"stelo-bin"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 struct Png {

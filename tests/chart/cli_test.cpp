@@ -14,6 +14,7 @@
 #include "apps/stelo/render.h"
 #include "chart/stelo.h"
 #include "host/picture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ constexpr std::uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, k
 
 class SteloCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "stelo_cli_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
   int run(std::vector<std::string> args, const std::string& stdinText = {}) {
@@ -41,7 +35,8 @@ class SteloCli : public ::testing::Test {
     return status;
   }
   std::string errors, output;
-  fs::path dir_;
+  testsupport::TempDir tmp_{"stelo-cli"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 // Decodes a PNG into 0x00RRGGBB pixels.

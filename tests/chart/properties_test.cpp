@@ -8,6 +8,7 @@
 
 #include "chart/dispatch.h"
 #include "recording_surface.h"
+#include "tests/support/errors.h"
 
 namespace {
 
@@ -159,14 +160,7 @@ TEST(ChartDispatch, MembersInSlotOrderAndConversions) {
   chart::setProperty(t.control, "ShowLegend", common::Variant(u"False"));
   EXPECT_FALSE(t.control.ShowLegend());
 
-  auto errorOf = [&](auto&& fn) {
-    try {
-      fn();
-    } catch (const common::RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  };
+  using testsupport::errorOf;
   EXPECT_EQ(errorOf([&] { chart::setProperty(t.control, "Nope", common::Variant(1)); }), 438);
   EXPECT_EQ(errorOf([&] { chart::setProperty(t.control, "Graph_It", common::Variant(1)); }), 438);
   EXPECT_EQ(errorOf([&] { chart::setProperty(t.control, "Value", common::Variant(u"abc")); }), 13);

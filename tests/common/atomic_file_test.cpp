@@ -16,20 +16,17 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/support/errors.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::errorOf;
+using testsupport::slurp;
 
 class AtomicFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-atomic-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -37,26 +34,14 @@ class AtomicFileTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   static mode_t modeOf(const std::string& p) {
     struct stat st {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
   }
-  template <class F>
-  static int errorOf(F&& f) {
-    try {
-      f();
-    } catch (const common::RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-atomic"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(AtomicFileTest, CommitPutsTheWholeFileInPlaceWithTheRightMode) {

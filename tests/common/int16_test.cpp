@@ -2,17 +2,11 @@
 
 #include "common/error.h"
 #include "common/int16.h"
+#include "tests/support/errors.h"
 
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const common::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testsupport::errorOf;
 
 TEST(Int16Test, InRangeResultsAreExact) {
   EXPECT_EQ(common::add16(32766, 1), 32767);

@@ -5,19 +5,13 @@
 
 #include "common/error.h"
 #include "common/variant.h"
+#include "tests/support/errors.h"
 
 namespace {
 
 using common::Variant;
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const common::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testsupport::errorOf;
 
 TEST(VariantTest, TextToIntegerRoundsHalfToEven) {
   struct Case {

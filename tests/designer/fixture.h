@@ -16,22 +16,14 @@
 #include <QTest>
 
 #include "apps/designer/designer_window.h"
+#include "tests/support/qt_app.h"
 
 namespace designer_test {
 
 using designer::DesignerWindow;
 using designer::HostedControl;
 
-inline QApplication& app() {
-  static int argc = 1;
-  static char name[] = "designer_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
+inline QApplication& app() { return testsupport::offscreenApp("designer_test"); }
 
 struct DesignerTest : ::testing::Test {
   void SetUp() override {

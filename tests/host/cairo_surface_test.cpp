@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/colour.h"
+#include "tests/support/errors.h"
 
 namespace {
 
@@ -381,14 +382,7 @@ TEST(CairoSurfaceTest, TwipsAndUserScaleMapToPixels) {
 
 namespace {
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const common::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testsupport::errorOf;
 
 // 32767 x 32767 would take 4 GiB for the surface alone; it is refused before
 // anything is allocated, and a refused resize keeps the surface as it was.

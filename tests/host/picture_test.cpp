@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "host/picture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 
 class PictureTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-picture-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-picture"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 // A 5 x 3 picture (odd width, so BMP rows need padding) with distinct pixels.

@@ -18,21 +18,13 @@
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
 #include "qt/qt_container.h"
+#include "tests/support/qt_app.h"
 
 namespace {
 
 using chart::about::frmAbout;
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "chart_about_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
+QApplication& app() { return testsupport::offscreenApp("chart_about_test"); }
 
 struct AboutTest : ::testing::Test {
   void SetUp() override { app(); }

@@ -9,19 +9,12 @@
 
 #include "host/picture.h"
 #include "qt/barcode_widget.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/qt_app.h"
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "host_qt_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
+QApplication& app() { return testsupport::offscreenApp("host_qt_test"); }
 
 struct BarcodeWidgetTest : ::testing::Test {
   void SetUp() override { app(); }
@@ -37,9 +30,8 @@ TEST_F(BarcodeWidgetTest, ScreenShowsTheSamePixelsAsSaveToBMP) {
   widget.show();
   const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-  const auto dir = std::filesystem::temp_directory_path() / "host_qt_test";
-  std::filesystem::create_directories(dir);
-  const std::string stem = (dir / "same").string();
+  const testsupport::TempDir dir("host-qt");
+  const std::string stem = dir.file("same");
   ASSERT_EQ(widget.control().saveToBMP(std::u16string(stem.begin(), stem.end())), 0);
   const host::Picture saved = host::readBMP(stem + ".bmp");
 
@@ -50,7 +42,6 @@ TEST_F(BarcodeWidgetTest, ScreenShowsTheSamePixelsAsSaveToBMP) {
     for (int x = 0; x < saved.width(); ++x)
       if ((shown.pixel(x, y) & 0xFFFFFFu) != saved.pixel(x, y)) ++differing;
   EXPECT_EQ(differing, 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(BarcodeWidgetTest, DesignModeSettersRefreshAndNotifyRunModeSettersOnlyNotify) {

@@ -10,19 +10,11 @@
 
 #include "qt/chart_widget.h"
 #include "qt/image.h"
+#include "tests/support/qt_app.h"
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "host_qt_chart_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *a;
-}
+QApplication& app() { return testsupport::offscreenApp("host_qt_chart_test"); }
 
 struct ChartWidgetTest : ::testing::Test {
   void SetUp() override { app(); }

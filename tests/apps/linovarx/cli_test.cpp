@@ -19,11 +19,13 @@
 #include "barcode/core/dispatch.h"
 #include "host/picture.h"
 #include "tests/support/decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using testsupport::slurp;
 
 struct Result {
   int status;
@@ -32,13 +34,6 @@ struct Result {
 
 class CliTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-cli-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string file(const std::string& leaf) const { return (dir_ / leaf).string(); }
 
   Result run(std::vector<std::string> args) {
@@ -56,7 +51,8 @@ class CliTest : public testing::Test {
     return r.status == 0 ? Json::parse(r.out) : Json();
   }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-cli"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 host::Picture readPNG(const std::string& path) {
@@ -367,10 +363,6 @@ class ProgramTest : public CliTest {
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  static std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 };
 
 TEST_F(ProgramTest, StandardOutputAndInput) {
@@ -408,7 +400,8 @@ TEST_F(ProgramTest, StandardOutputAndInput) {
 
 TEST_F(ProgramTest, ExitStatusesAndMessages) {
   if (!std::getenv("LSK_BIN_DIR")) GTEST_SKIP() << "LSK_BIN_DIR not set (run through ctest)";
-  const std::string errFile = (fs::temp_directory_path() / ("lsk-cli-err-" + std::to_string(::getpid()))).string();
+  const testsupport::TempDir errDir("lsk-cli-err");  // outside dir_, which must stay empty
+  const std::string errFile = errDir.file("err.txt");
   EXPECT_EQ(shell("render --type BAR39EXT --text Hi -o " + file("ok.bmp"), errFile), 0);
   testsupport::DecodeOptions o;
   o.formats = "Code39";

@@ -15,6 +15,7 @@
 namespace {
 
 using clitest::CliTest;
+using testsupport::slurp;
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 

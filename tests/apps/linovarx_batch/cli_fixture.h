@@ -16,8 +16,11 @@
 #include <vector>
 
 #include "apps/linovarx/render.h"
+#include "tests/support/temp_dir.h"
 
 namespace clitest {
+
+using testsupport::slurp;
 
 namespace fs = std::filesystem;
 
@@ -30,16 +33,6 @@ struct Result {
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/linovarx_cli_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // In process, through the same entry point as main().
@@ -81,12 +74,6 @@ class CliTest : public ::testing::Test {
     return r;
   }
 
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
   // File names in the folder, sorted, without the runner's own files.
@@ -100,7 +87,8 @@ class CliTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"linovarx-cli"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 }  // namespace clitest

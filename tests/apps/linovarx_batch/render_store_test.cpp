@@ -13,6 +13,7 @@
 namespace {
 
 using clitest::CliTest;
+using testsupport::slurp;
 using Strings = std::vector<std::string>;
 
 class RenderStore : public CliTest {};

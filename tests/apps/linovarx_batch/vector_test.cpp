@@ -16,6 +16,7 @@
 namespace {
 
 using clitest::CliTest;
+using testsupport::slurp;
 
 host::Picture readPNG(const std::string& path) {
   int w = 0, h = 0, n = 0;

@@ -14,6 +14,7 @@
 #include "host/container.h"
 #include "host/picture.h"
 #include "tests/support/decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ struct Symbol {
 
 class Code39DecodeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-code39-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Draws the symbol on a surface just wide enough, saves it as BMP and reads
   // the file back.
   host::Picture render(const Symbol& s) {
@@ -55,7 +50,8 @@ class Code39DecodeTest : public testing::Test {
     return host::readBMP(stem + ".bmp");
   }
 
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-code39"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 // Full-ASCII Code 39, ISO/IEC 16388 (the full ASCII table): the Code 39

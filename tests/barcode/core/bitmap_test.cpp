@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "host/picture.h"
 #include "tests/barcode/core/fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -13,15 +14,12 @@ namespace fs = std::filesystem;
 class SaveToBmpTest : public barcode_test::ControlTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-save-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     control.barType(barcode::BAR39);
     control.barcode(u"CODE39");
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::u16string name(const std::string& leaf) const { return common::toUtf16((dir_ / leaf).string()); }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-save"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(SaveToBmpTest, WritesWhatThePaintDraws) {

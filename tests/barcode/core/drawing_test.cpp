@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "host/container.h"
 #include "tests/support/decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,17 +24,13 @@ namespace fs = std::filesystem;
 
 class Drawing : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lsk-drawing-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string file(const std::string& leaf) const { return (dir_ / leaf).string(); }
   static std::vector<std::uint8_t> slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"lsk-drawing"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 std::vector<std::string> read(const host::Picture& p) {

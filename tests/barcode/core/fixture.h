@@ -6,6 +6,7 @@
 #include "barcode/core/linovarx.h"
 #include "common/error.h"
 #include "host/container.h"
+#include "tests/support/errors.h"
 #include "tests/support/recording_surface.h"
 
 namespace barcode_test {
@@ -21,15 +22,6 @@ class ControlTest : public testing::Test {
   barcode::LinovarX control;
 };
 
-// The run-time error number `f` raises, 0 for none.
-template <class F>
-int errorOf(F&& f) {
-  try {
-    f();
-  } catch (const common::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testsupport::errorOf;
 
 }  // namespace barcode_test

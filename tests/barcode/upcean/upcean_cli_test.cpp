@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/linovarx/render.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ struct Outcome {
 
 class UpceanCli : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("upcean_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   Outcome render(std::vector<std::string> args) {
     args.insert(args.begin(), "render");
     args.insert(args.end(), {"--state", "-o", (dir_ / "out.png").string()});
@@ -36,7 +29,8 @@ class UpceanCli : public testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  std::filesystem::path dir_;
+  testsupport::TempDir tmp_{"upcean-cli"};
+  const std::filesystem::path& dir_ = tmp_.path();
 };
 
 TEST_F(UpceanCli, AddOnSwitchesAndCompletedNumber) {

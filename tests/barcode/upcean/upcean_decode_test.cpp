@@ -18,6 +18,7 @@
 #include "host/container.h"
 #include "host/picture.h"
 #include "tests/support/decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -136,9 +137,8 @@ TEST(UpceanDecode, AddOnsAtDefaultSettingsScanAtEveryXsize) {
       {"UPCE", "14210000526", {}, "14252611", ""},  // barUPCESytem starts at 1
       {"UPCE", "04210000526", {"--set", "barUPCESytem=0"}, "04252614", "04252614"},
   };
-  const auto dir = std::filesystem::temp_directory_path() / ("upcean_addon_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "a.bmp").string();
+  const testsupport::TempDir dir("upcean-addon");
+  const std::string file = dir.file("a.bmp");
   for (const auto& c : cases) {
     for (const char* addOn : {"12", "24695"}) {
       for (int x = 1; x <= 4; ++x) {
@@ -164,7 +164,6 @@ TEST(UpceanDecode, AddOnsAtDefaultSettingsScanAtEveryXsize) {
       }
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 // UPC-E takes its number system from barUPCESytem: drawn with system 1, a

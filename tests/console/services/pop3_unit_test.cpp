@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "console/services/mail_receive.h"
 #include "console/services/socket_control.h"
+#include "tests/support/errors.h"
 
 namespace {
 
@@ -117,17 +118,10 @@ TEST(Pop3Replies, AssemblesEachReplyAcrossPieces) {
 TEST(SocketControl, RefusesWhatTheControlRefuses) {
   korvane::SocketControl socket;
   EXPECT_EQ(socket.state(), 0);
-  auto number = [](auto&& f) {
-    try {
-      f();
-    } catch (const common::RuntimeError& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([&] { socket.setProtocol(korvane::SocketControl::kUdp); }), 380);
-  EXPECT_EQ(number([&] { socket.setRemotePort(70000); }), 380);
-  EXPECT_EQ(number([&] { socket.sendData(QStringLiteral("STAT\r\n")); }), 40006);
+  using testsupport::errorOf;
+  EXPECT_EQ(errorOf([&] { socket.setProtocol(korvane::SocketControl::kUdp); }), 380);
+  EXPECT_EQ(errorOf([&] { socket.setRemotePort(70000); }), 380);
+  EXPECT_EQ(errorOf([&] { socket.sendData(QStringLiteral("STAT\r\n")); }), 40006);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "host/cairo/cairo_surface.h"
+#include "tests/support/errors.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -35,14 +37,8 @@ const std::vector<std::string> kKeys = {
     "barpostnetHeightTallBar",
 };
 
-int errorOf(auto&& f) {
-  try {
-    f();
-  } catch (const common::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testsupport::errorOf;
+using testsupport::slurp;
 
 std::string messageOf(auto&& f) {
   try {
@@ -63,23 +59,7 @@ std::string prop(barcode::LinovarX& c, std::string_view name) { return barcode::
 
 class JsonStoreFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/json_store_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static void spit(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -87,7 +67,8 @@ class JsonStoreFiles : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path dir_;
+  testsupport::TempDir tmp_{"json-store"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 // ---- the control's settings through the store
@@ -139,12 +120,10 @@ TEST(JsonStorePersistence, RoundTripThroughAFileRestoresEveryStoredPropertyAndTh
   c.writeProperties(store);
   EXPECT_EQ(store.keys(), kKeys);
 
-  char tmpl[] = "/tmp/json_store_rt.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  const std::string file = std::string(tmpl) + "/store.json";
+  const testsupport::TempDir tmp("json-store-rt");
+  const std::string file = tmp.file("store.json");
   store.save(file);
   host::JsonStore back = host::JsonStore::load(file);
-  fs::remove_all(tmpl);
 
   Control b, fresh;
   b.control.readProperties(back);
