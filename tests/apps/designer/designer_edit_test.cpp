@@ -13,7 +13,7 @@
 
 #include "qt/barcode_widget.h"
 #include "qt/chart_widget.h"
-#include "tests/designer/fixture.h"
+#include "tests/apps/designer/fixture.h"
 
 namespace {
 

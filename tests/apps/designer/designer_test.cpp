@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "qt/frm_about.h"
-#include "tests/designer/fixture.h"
+#include "tests/apps/designer/fixture.h"
 
 namespace {
 

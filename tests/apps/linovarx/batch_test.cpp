@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/picture.h"
-#include "tests/apps/linovarx_batch/cli_fixture.h"
+#include "tests/apps/linovarx/cli_fixture.h"
 
 namespace {
 

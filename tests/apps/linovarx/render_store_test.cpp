@@ -8,7 +8,7 @@
 #include "barcode/core/dispatch.h"
 #include "common/text.h"
 #include "host/picture.h"
-#include "tests/apps/linovarx_batch/cli_fixture.h"
+#include "tests/apps/linovarx/cli_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/apps/linovarx_batch/cli_fixture.h"
+#include "tests/apps/linovarx/cli_fixture.h"
 
 namespace {
 
