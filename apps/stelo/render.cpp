@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -221,6 +222,9 @@ std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
   std::size_t consumed = 0;
   for (int number = 1; readLine(*source, line, name + ":" + std::to_string(number) + ": "); ++number) {
     consumed += line.size() + 1;
+    // Spreadsheet programs save UTF-8 CSV with a byte-order mark first: it is
+    // no part of the first row.
+    if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (consumed > kMaxDataBytes)
       throw UsageError(name + ": more than " + std::to_string(kMaxDataBytes / (1024 * 1024)) +
                        " MiB of data; the chart holds at most " + std::to_string(chart::kMaxColumns) + " columns");
@@ -384,9 +388,17 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
     warnNegative(control, err);
     image.write(o.output, o.format);
     if (o.save) {
-      host::JsonStore store;
-      control.writeProperties(store);
-      store.save(*o.save);
+      // The picture is written before the store: a failed --save takes back
+      // the picture this run wrote, so a failure leaves no half of the result.
+      try {
+        host::JsonStore store;
+        control.writeProperties(store);
+        store.save(*o.save);
+      } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(o.output, ec);
+        throw;
+      }
     }
     return 0;
   } catch (const common::RuntimeError& e) {

@@ -110,6 +110,19 @@ TEST_F(SteloCli, ColumnsFromTheCommandLineAndStdin) {
   EXPECT_EQ(p.pixel((540 + 3 * 986 + 493) / 15, 200), kGreen);
 }
 
+TEST_F(SteloCli, ByteOrderMarkBeforeTheFirstRowIsSkipped) {
+  // As spreadsheet programs save UTF-8 CSV: the mark, then a header row.
+  const std::string data = "\xEF\xBB\xBFvalue,colour,label\n10,#FF0000,North\n";
+  write("bom.csv", data);
+  for (const auto& [source, input] : {std::pair<std::string, std::string>{path("bom.csv"), ""}, {"-", data}}) {
+    ASSERT_EQ(run({"render", "--data", source, "--save", path("s.json"), "-o", path("b.png")}, input), 0)
+        << source << ": " << errors;
+    const auto store = readJson(path("s.json"));
+    EXPECT_EQ(store["Columns"], 1) << source;
+    EXPECT_EQ(store["LegendLabel"], "North") << source;
+  }
+}
+
 TEST_F(SteloCli, StoreRoundTripKeepsTypeAndLegend) {
   ASSERT_EQ(run({"render", "--type", "pie", "--no-legend", "--column", "1:1:#ff0000", "--save", path("s.json"), "-o",
                  path("a.png")}),
@@ -161,6 +174,8 @@ TEST_F(SteloCli, ErrorsGiveStatusAndMessage) {
   } cases[] = {
       {{"render", "--data", path("missing.csv"), "-o", path("x.png")}, 1, "error 53"},
       {{"render", "--data", path("d.csv"), "-o", path("no/such/x.png")}, 1, "error 76"},
+      // The picture is written before the store: a failed --save takes it back.
+      {{"render", "--data", path("d.csv"), "-o", path("x.png"), "--save", path("no/such/s.json")}, 1, "error 76"},
       {{"render", "--load", path("bad.json"), "-o", path("x.png")}, 1, "error 321"},
       {{"render", "--data", path("bad.csv"), "-o", path("x.png")}, 2, "bad.csv:3: value \"lots\""},
       {{"render", "--data", path("colour.csv"), "-o", path("x.png")}, 2, "colour \"#ff00\""},
