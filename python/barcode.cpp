@@ -56,7 +56,7 @@ py::object sizeOf(PyBarcode& b) {
 
 std::optional<std::pair<int, int>> parseSize(const py::object& size) {
   if (size.is_none()) return std::nullopt;
-  const auto wh = size.cast<std::pair<int, int>>();
+  const auto wh = sizeFrom(size, "size");
   if (wh.first < 1 || wh.second < 1 || wh.first > 32767 || wh.second > 32767)
     throw py::value_error("size takes (width, height) in pixels, each 1 to 32767");
   return wh;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -74,6 +75,19 @@ class NamePattern {
   std::string pattern_;
 };
 
+// Creates the folder a file name is in when it is missing, as the command
+// line's batch does (once per folder in a row: `last` is the folder made or
+// seen last); a folder that cannot be made shows in the write's own error.
+void makeFolder(const std::string& path, std::string& last) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  if (last.size() == slash && path.compare(0, slash, last) == 0) return;
+  std::string dir = path.substr(0, slash);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) last = std::move(dir);
+}
+
 struct LineResult {
   std::string path;
   std::optional<common::RuntimeError> error;
@@ -87,6 +101,10 @@ void bindBatch(py::module_& m) {
       "batch",
       [](py::iterable lines, py::object pattern, py::object type, int jobs, py::kwargs properties) {
         if (jobs < 1) throw py::value_error("jobs must be at least 1");
+        // A str is iterable too, but as its characters, never as lines.
+        if (py::isinstance<py::str>(lines) || py::isinstance<py::bytes>(lines) || py::isinstance<py::bytearray>(lines))
+          throw py::type_error("lines must be an iterable of strings, not " +
+                               std::string(py::str(lines.get_type().attr("__name__"))));
         std::vector<std::string> texts;
         for (const py::handle line : lines) {
           if (!py::isinstance<py::str>(line)) throw py::type_error("batch takes lines of str");
@@ -125,6 +143,7 @@ void bindBatch(py::module_& m) {
           auto work = [&] {
             BarcodeEngine engine(base.engine);
             const barcode::State start = base.engine.control().state();
+            std::string folder;
             for (std::size_t i; (i = next.fetch_add(1)) < texts.size();) {
               LineResult& r = results[i];
               const std::string& text = texts[i];
@@ -136,6 +155,7 @@ void bindBatch(py::module_& m) {
               try {
                 engine.control().state() = start;
                 engine.control().barcode(common::toUtf16(text));
+                makeFolder(r.path, folder);
                 engine.saveNext(r.path, format);
                 r.warnings = engine.warnings();
               } catch (const common::RuntimeError& e) {
@@ -168,7 +188,8 @@ void bindBatch(py::module_& m) {
 
 `pattern` names the files: {n} is the line number (zero-padded), {text} the
 line with every character outside A-Z a-z 0-9 . _ - as "_"; its extension
-picks the format. Every line starts from the properties given (type= and
+picks the format. A folder of the pattern that is missing is created, as
+the command line's batch does. Every line starts from the properties given (type= and
 **properties, as for Barcode). Returns one BatchResult(line, text, path,
 error, warnings) per line; a line that fails has its linovarx.Error in
 `error` and the batch goes on; so does a line whose file name an earlier line

@@ -93,7 +93,7 @@ py::list columnsOf(PyChart& c) {
 }
 
 void setSize(PyChart& c, const py::object& size) {
-  const auto wh = size.cast<std::pair<int, int>>();
+  const auto wh = sizeFrom(size, "size");
   std::lock_guard guard(c.lock);
   c.engine.setSize(wh.first, wh.second);
 }

@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -190,6 +191,23 @@ std::string pathFrom(py::handle path) {
   const py::object p = py::module_::import("os").attr("fspath")(path);
   if (!py::isinstance<py::str>(p)) throw py::type_error("the path must be a str or os.PathLike of str");
   return p.cast<std::string>();
+}
+
+std::pair<int, int> sizeFrom(py::handle size, std::string_view what) {
+  const auto isInt = [](py::handle v) { return py::isinstance<py::int_>(v) && !py::isinstance<py::bool_>(v); };
+  if ((py::isinstance<py::tuple>(size) || py::isinstance<py::list>(size)) && py::len(size) == 2) {
+    const py::sequence wh = py::reinterpret_borrow<py::sequence>(size);
+    if (isInt(wh[0]) && isInt(wh[1])) {
+      // Beyond an int the range check of the caller reports it as out of range.
+      const auto clamp = [](py::handle v) {
+        const long long n = py::reinterpret_borrow<py::int_>(v).cast<long long>();
+        return static_cast<int>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+      };
+      return {clamp(wh[0]), clamp(wh[1])};
+    }
+  }
+  throw py::type_error(std::string(what) + " takes (width, height), two ints, not " +
+                       std::string(py::str(py::repr(size))));
 }
 
 }  // namespace pylvx

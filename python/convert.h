@@ -86,4 +86,8 @@ host::JsonStore storeToRead(const std::string& path, const std::optional<std::st
 // A path from str or os.PathLike, as UTF-8.
 std::string pathFrom(py::handle path);
 
+// A (width, height) of two ints, as a tuple or list; anything else is a
+// TypeError naming `what`.
+std::pair<int, int> sizeFrom(py::handle size, std::string_view what);
+
 }  // namespace pylvx

@@ -191,4 +191,7 @@ def batch(
     jobs: int = 1,
     **properties: Any,
 ) -> list[BatchResult]:
-    """One barcode file per line; {n} and {text} in `pattern` name the files; `jobs` threads draw them."""
+    """One barcode file per line; {n} and {text} in `pattern` name the files; `jobs` threads draw them.
+
+    `lines` is an iterable of str (a str itself is a TypeError, not lines of one character each); a missing
+    folder of `pattern` is created, as the command line's batch does."""

@@ -148,6 +148,14 @@ def test_python_type_errors():
     b = linovarx.Barcode()
     with pytest.raises(TypeError):
         b.Xsize = [1]
+    # The size is a pair of ints: anything else names the argument.
+    for size in ("big", (1, "2"), (1, 2, 3), 5, (1.5, 2)):
+        with pytest.raises(TypeError, match=r"size takes \(width, height\), two ints"):
+            linovarx.Barcode(size=size)
+        with pytest.raises(TypeError, match=r"size takes \(width, height\), two ints"):
+            b.size = size
+        with pytest.raises(TypeError, match=r"size takes \(width, height\), two ints"):
+            linovarx.Chart(size=size)
     with pytest.raises(ValueError):
         b.barForeColor = "red"
     with pytest.raises(AttributeError):

@@ -103,3 +103,16 @@ def test_bad_arguments_fail_before_any_file(tmp_path, kwargs, error):
     with pytest.raises(error):
         linovarx.batch(["1", "2"], **kwargs)
     assert list(tmp_path.iterdir()) == []
+
+
+@pytest.mark.parametrize("lines", ["ABC", b"ABC", bytearray(b"ABC")])
+def test_a_single_text_is_not_taken_for_lines(tmp_path, lines):
+    with pytest.raises(TypeError, match=f"lines must be an iterable of strings, not {type(lines).__name__}"):
+        linovarx.batch(lines, tmp_path / "{n}.png")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_missing_folders_of_the_pattern_are_created(tmp_path):
+    results = linovarx.batch(["A1", "B2"], tmp_path / "new" / "deeper" / "{text}.png", type="BAR39", jobs=2)
+    assert [r.error for r in results] == [None, None]
+    assert sorted(p.name for p in (tmp_path / "new" / "deeper").iterdir()) == ["A1.png", "B2.png"]
