@@ -106,13 +106,37 @@ std::optional<std::int32_t> webColour(std::string_view text) {
   return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF));
 }
 
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      out += ch;
+      continue;
+    }
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: {
+        constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+      }
+    }
+  }
+  return out;
+}
+
 int reportUsage(std::ostream& err, std::string_view program, std::string_view message, std::string_view usage) {
-  err << program << ": " << message << "\n" << usage;
+  err << program << ": " << printable(message) << "\n" << usage;
   return kExitUsage;
 }
 
 int reportError(std::ostream& err, std::string_view program, const common::RuntimeError& e) {
-  err << program << ": error " << e.number() << ": " << e.description() << "\n";
+  err << program << ": error " << e.number() << ": " << printable(e.description()) << "\n";
   return kExitFailed;
 }
 

@@ -58,6 +58,13 @@ std::optional<std::int32_t> webColour(std::string_view text);
 constexpr int kExitFailed = 1;  // a run-time error, or an input that failed
 constexpr int kExitUsage = 2;   // a bad command line
 
+// `text` as one line of a terminal: control characters (which a message may
+// quote from the input) written as escapes, \t \n \r and \xHH, so a tab,
+// a line end or a terminal's escape sequence in the input shows as what it
+// is. The reporting functions below print their messages through it; only
+// what is printed changes, never what is encoded or stored.
+std::string printable(std::string_view text);
+
 // "PROGRAM: MESSAGE", then `usage` (which may be empty); returns kExitUsage.
 int reportUsage(std::ostream& err, std::string_view program, std::string_view message, std::string_view usage);
 // "PROGRAM: error N: DESCRIPTION"; returns kExitFailed.

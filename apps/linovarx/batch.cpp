@@ -321,7 +321,7 @@ class Drawer {
       if (strict_) {
         host_.settle();
         for (const std::string& w : renderWarnings(host_, size_)) {
-          l.messages += prefix() + "error: " + w + " (--strict)\n";
+          l.messages += prefix() + "error: " + cli::printable(w) + " (--strict)\n";
           l.failed = true;
         }
         if (l.failed) return;
@@ -329,9 +329,9 @@ class Drawer {
       makeFolder(l.path);
       host_.writeNext(l.path, format_, size_);
       for (const std::string& w : barcode::paintWarnings(host_.control()))
-        l.messages += prefix() + "warning: " + w + "\n";
+        l.messages += prefix() + "warning: " + cli::printable(w) + "\n";
     } catch (const common::RuntimeError& e) {
-      l.messages += prefix() + "error " + std::to_string(e.number()) + ": " + e.description() + "\n";
+      l.messages += prefix() + "error " + std::to_string(e.number()) + ": " + cli::printable(e.description()) + "\n";
       l.failed = true;
     } catch (const std::bad_alloc&) {
       l.messages += prefix() + "error 7: Out of memory\n";

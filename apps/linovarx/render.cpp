@@ -69,7 +69,8 @@ void discard(const std::string& path) {
 }  // namespace
 
 void printWarnings(const barcode::LinovarX& control, std::ostream& err, const std::string& prefix) {
-  for (const std::string& w : barcode::paintWarnings(control)) err << "linovarx: " << prefix << "warning: " << w << "\n";
+  for (const std::string& w : barcode::paintWarnings(control))
+    err << "linovarx: " << prefix << "warning: " << cli::printable(w) << "\n";
 }
 
 int renderCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -100,7 +101,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     host.settle();
     const std::vector<std::string> warnings = renderWarnings(host, o.size);
     if (o.strict && !warnings.empty()) {
-      for (const auto& w : warnings) err << "linovarx: error: " << w << " (--strict)\n";
+      for (const auto& w : warnings) err << "linovarx: error: " << cli::printable(w) << " (--strict)\n";
       return 1;
     }
     std::vector<std::uint8_t> picture;
@@ -115,7 +116,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
       if (wroteFile) discard(o.output);
       throw;
     }
-    for (const auto& w : warnings) err << "linovarx: warning: " << w << "\n";
+    for (const auto& w : warnings) err << "linovarx: warning: " << cli::printable(w) << "\n";
     if (o.output == "-") {
       out.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
       out.flush();

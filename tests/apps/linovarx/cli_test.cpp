@@ -305,6 +305,36 @@ TEST_F(CliTest, WarningsAndStrict) {
   EXPECT_EQ(fine.err, "");
 }
 
+// Control characters of the input are printed escaped in messages, and
+// encoded as they are.
+TEST_F(CliTest, ControlCharactersInMessagesAreShownEscaped) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--type", "BAR39", "--text", "A\tB\x01" "C"}, 0,
+       "linovarx: warning: 2 characters of \"A\\tB\\x01C\" cannot be encoded in BAR39 and were left out\n"},
+      {{"--type", "NO\tPE\x1b[2J"}, 2, "linovarx: bad value \"NO\\tPE\\x1b[2J\" for barType"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"render", "--state", "-o", file("c.png")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+  }
+  // A NUL comes only through standard input.
+  std::istringstream in(std::string("A\0B", 3));
+  std::ostringstream out, err;
+  EXPECT_EQ(linovarx_cli::run({"render", "--type", "BAR39", "--text", "-", "-o", file("n.png")}, in, out, err), 0);
+  EXPECT_EQ(err.str(), "linovarx: warning: 1 character of \"A\\x00B\" cannot be encoded in BAR39 and was left out\n");
+  // What is encoded is the text as given.
+  const Json s = state({"--type", "CODE128", "--text", "A\tB"});
+  EXPECT_EQ(s["barcode"], "A\tB");
+}
+
 TEST_F(CliTest, NotADigitNamesTheCharacterAndItsPosition) {
   struct Case {
     std::vector<std::string> args;
