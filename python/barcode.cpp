@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "barcode/core/dispatch.h"
+#include "barcode/core/warnings.h"
 #include "common/text.h"
 #include "host/json_store.h"
 #include "python/bindings.h"
@@ -210,14 +211,24 @@ just large enough for the symbol, its add-on and text with the margins.)");
       "load",
       [](PyBarcode& b, py::object path, std::optional<std::string> name) {
         const std::string p = pathFrom(path);
-        py::gil_scoped_release release;
-        std::lock_guard guard(b.lock);
-        host::JsonStore store = storeToRead(p, name, "LinovarX");
-        b.engine.control().readProperties(store);
+        std::vector<std::string> warnings;
+        {
+          py::gil_scoped_release release;
+          std::lock_guard guard(b.lock);
+          host::JsonStore store = storeToRead(p, name, "LinovarX");
+          b.engine.control().readProperties(store);
+          // Taken as the control reads them; what can only draw nothing is
+          // warned about, as the command line's --load does.
+          for (const barcode::UnusableValue& u : barcode::unusableValues(b.engine.control().state()))
+            warnings.push_back(p + ": " + u.key + " " + u.value + u.problem);
+        }
+        warn(warnings);
       },
       py::arg("path"), py::arg("name") = py::none(),
       "Reads the properties from a JSON property store file, as a container does for a saved design; from a "
-      "design file, the LinovarX control `name` or the first one.");
+      "design file, the LinovarX control `name` or the first one. A value that can only draw nothing (a barType "
+      "outside the enumeration, an Xsize below 1, a negative barHeight or Hsize) is read as it stands and issued as "
+      "a BarcodeWarning.");
   cls.def(
       "store",
       [](PyBarcode& b, py::object path) {

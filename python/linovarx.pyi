@@ -140,7 +140,10 @@ class Barcode:
     def state(self) -> dict[str, Any]:
         """Paints once; every property and the working fields, as `linovarx render --state` prints them."""
     def load(self, path: PathLike, name: Optional[str] = None) -> None:
-        """Reads a property store file, or the control `name` (default: the first) of a design file."""
+        """Reads a property store file, or the control `name` (default: the first) of a design file.
+
+        A value that can only draw nothing (a barType outside the enumeration, an Xsize below 1, a negative
+        barHeight or Hsize) is read as it stands and issued as a BarcodeWarning naming the key."""
     def store(self, path: PathLike) -> None: ...
 
 _ChartType = ChartType

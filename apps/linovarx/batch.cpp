@@ -312,6 +312,9 @@ class Drawer {
     base_ = host_.control().state();
   }
 
+  // What the loaded store holds that can only draw nothing (Host::loadWarnings).
+  std::vector<std::string> loadWarnings() const { return host_.loadWarnings(); }
+
   void draw(Line& l) {
     const auto prefix = [&] { return "linovarx: line " + std::to_string(l.n) + ": "; };
     try {
@@ -428,6 +431,12 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     } catch (const UsageError& e) {
       return cli::reportUsage(err, kProgram, e.what(), usageText("batch"));
     }
+    // The same for every line: said once, before the lines.
+    const std::vector<std::string> loaded = first->loadWarnings();
+    for (const std::string& w : loaded)
+      err << "linovarx: " << (o.render.strict ? "error: " : "warning: ") << cli::printable(w)
+          << (o.render.strict ? " (--strict)\n" : "\n");
+    if (o.render.strict && !loaded.empty()) return cli::kExitFailed;
     Input input(o.input);
     const int width =
         o.numberWidth > 0 ? o.numberWidth : input.counted() ? static_cast<int>(std::to_string(input.lines()).size()) : 6;

@@ -73,9 +73,14 @@ class Host {
   void settle() { image_.settle(); }
   // Writes the control's properties to a JSON store file, atomically.
   void save(const std::string& path);
+  // What --set refuses but a loaded store holds still (a value that can only
+  // draw nothing), one warning each naming the store, the key, the value and
+  // what it takes; empty when nothing was loaded.
+  std::vector<std::string> loadWarnings() const;
 
  private:
   barcode::BarcodeImage image_;
+  std::string loaded_;  // the store file read, for the warnings
 };
 
 // The picture size of --size for the library.

@@ -86,7 +86,18 @@ void Host::load(const std::string& path) {
                                                   " in the design");
     store = chosen->store;
   }
+  // The store's values are taken as the control reads them (a container
+  // loads the same file); what can only draw nothing is warned about.
   control().readProperties(store);
+  loaded_ = path;
+}
+
+std::vector<std::string> Host::loadWarnings() const {
+  std::vector<std::string> out;
+  if (loaded_.empty()) return out;
+  for (const barcode::UnusableValue& u : barcode::unusableValues(image_.control().state()))
+    out.push_back("--load " + loaded_ + ": " + u.key + " " + u.value + u.problem);
+  return out;
 }
 
 void Host::save(const std::string& path) {
@@ -137,15 +148,8 @@ void Host::apply(const Action& a) {
   }
   // Values that can only draw nothing are taken by the control's setters but
   // refused here, where a user typed them.
-  const barcode::State& s = control().state();
-  const auto& types = barcode::findMember("barType")->enums;
-  if (a.name == "barType" && (s.barType < 0 || s.barType >= static_cast<std::int32_t>(types.size())))
-    throw UsageError("barType " + a.value + " is outside the enumeration (0 to " + std::to_string(types.size() - 1) +
-                     "): it draws no symbol");
-  if (a.name == "Xsize" && s.Xsize < 1)
-    throw UsageError("Xsize " + a.value + " is below 1: the bars would have no width");
-  if (a.name == "barHeight" && s.barHeight < 0) throw UsageError("barHeight " + a.value + " is negative");
-  if (a.name == "Hsize" && s.Hsize < 0) throw UsageError("Hsize " + a.value + " is negative");
+  for (const barcode::UnusableValue& u : barcode::unusableValues(control().state()))
+    if (u.key == a.name) throw UsageError(u.key + " " + a.value + u.problem);
 }
 
 std::optional<barcode::ImageSize> imageSize(std::optional<std::pair<int, int>> size) {

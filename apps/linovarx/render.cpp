@@ -99,7 +99,8 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     // Every paint error and every warning is known before anything is
     // written, so a failure leaves no file.
     host.settle();
-    const std::vector<std::string> warnings = renderWarnings(host, o.size);
+    std::vector<std::string> warnings = host.loadWarnings();
+    for (std::string& w : renderWarnings(host, o.size)) warnings.push_back(std::move(w));
     if (o.strict && !warnings.empty()) {
       for (const auto& w : warnings) err << "linovarx: error: " << cli::printable(w) << " (--strict)\n";
       return 1;

@@ -1,5 +1,8 @@
 #include "barcode/core/warnings.h"
 
+#include <sstream>
+
+#include "barcode/core/dispatch.h"
 #include "barcode/upcean/upcean.h"
 #include "common/text.h"
 
@@ -19,6 +22,22 @@ std::vector<std::string> paintWarnings(const LinovarX& control) {
                   (s.skippedCharacters == 1 ? "was" : "were") + " left out");
   }
   for (std::string& w : upceanWarnings(control)) out.push_back(std::move(w));
+  return out;
+}
+
+std::vector<UnusableValue> unusableValues(const State& s) {
+  std::vector<UnusableValue> out;
+  const auto types = static_cast<std::int32_t>(findMember("barType")->enums.size());
+  if (s.barType < 0 || s.barType >= types)
+    out.push_back({"barType", std::to_string(s.barType),
+                   " is outside the enumeration (0 to " + std::to_string(types - 1) + "): it draws no symbol"});
+  if (s.Xsize < 1) out.push_back({"Xsize", std::to_string(s.Xsize), " is below 1: the bars would have no width"});
+  if (s.barHeight < 0) out.push_back({"barHeight", std::to_string(s.barHeight), " is negative"});
+  if (s.Hsize < 0) {
+    std::ostringstream text;
+    text << s.Hsize;
+    out.push_back({"Hsize", text.str(), " is negative"});
+  }
   return out;
 }
 

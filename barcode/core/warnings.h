@@ -18,4 +18,16 @@ namespace barcode {
 // add-on text of the wrong length.
 LINOVARX_API std::vector<std::string> paintWarnings(const LinovarX& control);
 
+// A property value that can only draw nothing: the setters and a property
+// store take it as the control's interface does, a host says what is wrong.
+struct UnusableValue {
+  std::string key;      // the property, "Xsize"
+  std::string value;    // its value as text, "-3"
+  std::string problem;  // what it takes, after "KEY VALUE": " is below 1: the bars would have no width"
+};
+
+// Every such value in `s`: a barType outside the enumeration, an Xsize below
+// 1, a negative barHeight or Hsize.
+LINOVARX_API std::vector<UnusableValue> unusableValues(const State& s);
+
 }  // namespace barcode

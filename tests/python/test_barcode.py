@@ -269,3 +269,17 @@ def test_stubs_name_every_attribute_and_function():
             n.targets[0].id: n.value.value for n in next(c for c in stubs.body if getattr(c, "name", "") == enum.__name__).body
             if isinstance(n, ast.Assign)}
     assert {"batch", "rgb"} <= declared[""]
+
+
+@pytest.mark.parametrize("store, message", [
+    ('{"barType": 99}', "barType 99 is outside the enumeration (0 to 15): it draws no symbol"),
+    ('{"Xsize": -3}', "Xsize -3 is below 1: the bars would have no width"),
+    ('{"Xsize": 0}', "Xsize 0 is below 1: the bars would have no width"),
+])
+def test_load_warns_of_values_that_draw_nothing(tmp_path, store, message):
+    path = tmp_path / "s.json"
+    path.write_text(store)
+    b = linovarx.Barcode()
+    with pytest.warns(linovarx.BarcodeWarning) as caught:
+        b.load(path)
+    assert [str(w.message) for w in caught] == [f"{path}: {message}"]

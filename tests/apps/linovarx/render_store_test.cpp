@@ -60,6 +60,39 @@ TEST_F(RenderStore, ABadStoreEndsTheCommandWithItsPathAndWritesNothing) {
   EXPECT_NE(unsaved.err.find("error 76"), std::string::npos) << unsaved.err;
 }
 
+// A store may hold what --set refuses (a value that can only draw nothing):
+// it is read as it stands, and the command says what is wrong with it.
+TEST_F(RenderStore, LoadedValuesThatDrawNothingAreWarnedAbout) {
+  struct Case {
+    const char* store;
+    const char* warning;  // after "--load FILE: "
+  };
+  const Case cases[] = {
+      {R"({"barType": 99})", "barType 99 is outside the enumeration (0 to 15): it draws no symbol"},
+      {R"({"Xsize": -3})", "Xsize -3 is below 1: the bars would have no width"},
+      {R"({"Xsize": 0})", "Xsize 0 is below 1: the bars would have no width"},
+  };
+  for (const auto& c : cases) {
+    spit(path("s.json"), c.store);
+    const std::string warning = "--load " + path("s.json") + ": " + c.warning;
+    const auto r = run({"render", "--load", path("s.json"), "-o", path("a.png")});
+    EXPECT_EQ(r.status, 0) << c.store;
+    EXPECT_EQ(r.err, "linovarx: warning: " + warning + "\n") << c.store;
+    const auto strict = run({"render", "--strict", "--load", path("s.json"), "-o", path("b.png")});
+    EXPECT_EQ(strict.status, 1) << c.store;
+    EXPECT_EQ(strict.err, "linovarx: error: " + warning + " (--strict)\n") << c.store;
+    EXPECT_FALSE(std::filesystem::exists(path("b.png"))) << c.store;
+    // A batch says it once, not once a line.
+    spit(path("in.txt"), "A1\nA2\nA3\n");
+    const auto batch = run({"batch", "--load", path("s.json"), "-i", path("in.txt"), "-o", path("out/{n}.png")});
+    EXPECT_EQ(batch.err, "linovarx: warning: " + warning + "\n") << c.store;
+  }
+  // A --set after the store mends it: nothing to say.
+  const auto mended = run({"render", "--load", path("s.json"), "--set", "Xsize=2", "-o", path("c.png")});
+  EXPECT_EQ(mended.status, 0);
+  EXPECT_EQ(mended.err, "");
+}
+
 TEST_F(RenderStore, LoadTakesABarcodeControlFromADesignFile) {
   spit(path("form.json"), R"({"controls": {
     "Stelo1": {"class": "Stelo", "properties": {"Columns": 3}},
