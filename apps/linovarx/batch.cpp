@@ -344,7 +344,10 @@ class Drawer {
 
  private:
   // Creates the folder a name is in when it is missing (once per folder in a
-  // row); a folder that cannot be made shows in the write's own error.
+  // row). A folder that cannot be made fails the line with its cause: 76
+  // where a part of the path is missing or no folder (a file stands there),
+  // else the number a file write gives for the same errno (75 for a
+  // read-only file system, 70 for a denied access).
   void makeFolder(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return;
@@ -352,7 +355,15 @@ class Drawer {
     std::string dir = path.substr(0, slash);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!ec) folder_ = std::move(dir);
+    if (ec) {
+      const int e = ec.value();
+      const int number =
+          e == ENOENT || e == ENOTDIR || e == EEXIST ? common::kPathNotFound : common::errorFromErrno(e, dir);
+      throw common::RuntimeError(number, std::string(common::errorDescription(number)) +
+                                             ": cannot create the folder " + dir + ": " +
+                                             (e == EEXIST ? std::generic_category().message(ENOTDIR) : ec.message()));
+    }
+    folder_ = std::move(dir);
   }
 
   Host host_;

@@ -1,9 +1,12 @@
 // linovarx batch: file names, failing lines, exit status, standard input.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -89,19 +92,30 @@ TEST_F(Batch, EveryLineIsTheFileItsOwnRenderWrites) {
   }
 }
 
-TEST_F(Batch, AFailedWriteHasTheNumberOfItsFormat) {
+TEST_F(Batch, AFolderThatCannotBeMadeIsNamedWithItsCause) {
   spit(path("in.txt"), "1\n");
-  // BMP as saveToBMP reports it, by its number; PNG with the file's path.
-  // The folder of the names cannot be made: in.txt is a file.
-  const auto bmp = run({"batch", "-i", path("in.txt"), "-o", path("in.txt/{n}.bmp")});
-  EXPECT_EQ(bmp.status, 1);
-  EXPECT_NE(bmp.err.find("linovarx: line 1: error 76: Path not found\n"), std::string::npos) << bmp.err;
-  const auto png = run({"batch", "-i", path("in.txt"), "-o", path("in.txt/{n}.png")});
-  EXPECT_EQ(png.status, 1);
-  EXPECT_NE(png.err.find("linovarx: line 1: error 76: Path not found: " + path("in.txt/1.png") + "\n"),
-            std::string::npos)
-      << png.err;
+  // A file where the folder should be: no such folder, whatever the format.
+  for (const char* ext : {"bmp", "png"}) {
+    const auto r = run({"batch", "-i", path("in.txt"), "-o", path("in.txt/sub/{n}.") + ext});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("linovarx: line 1: error 76: Path not found: cannot create the folder " +
+                         path("in.txt/sub") + ": Not a directory\n"),
+              std::string::npos)
+        << r.err;
+  }
   EXPECT_EQ(files(), Strings{"in.txt"});
+  // A folder the system refuses (sysfs takes no folders from anyone): the
+  // system's reason and the number a file write gives for it, not 76.
+  const std::string refused = "/sys/lsk-batch-" + std::to_string(::getpid());
+  if (::mkdir(refused.c_str(), 0755) == 0) {
+    ::rmdir(refused.c_str());
+    GTEST_SKIP() << "this system lets " << refused << " be made";
+  }
+  const std::string reason = std::strerror(errno);
+  const auto r = run({"batch", "-i", path("in.txt"), "-o", refused + "/{n}.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("linovarx: line 1: error 76"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": cannot create the folder " + refused + ": " + reason + "\n"), std::string::npos) << r.err;
 }
 
 TEST_F(Batch, WarnsAboutLeftOutCharactersPerLine) {
