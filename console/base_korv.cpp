@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/twips.h"
 #include "console/banner.h"
 #include "console/error_handler.h"
 #include "console/services/services.h"
@@ -99,13 +100,10 @@ QFont sansFont(double points, bool bold) {
   return font;
 }
 
-int twipsToPixels(int twips) {
-  return static_cast<int>(std::nearbyint(double(twips) / BaseKORV::kTwipsPerPixel));
-}
-
 }  // namespace
 
 QRect BaseKORV::twipRect(int left, int top, int width, int height) {
+  using common::twipsToPixels;
   return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 

@@ -37,7 +37,6 @@ class BaseKORV : public QWidget, public ServiceWindow {
   Q_OBJECT
 
  public:
-  static constexpr int kTwipsPerPixel = 15;
   static constexpr std::string_view kCaption = "KORVANE (Vessolario)";
 
   BaseKORV(Ui& ui, Settings& settings, ErrorState& errors, QWidget* parent = nullptr);
