@@ -200,7 +200,9 @@ std::pair<int, int> sizeFrom(py::handle size, std::string_view what) {
     if (isInt(wh[0]) && isInt(wh[1])) {
       // Beyond an int the range check of the caller reports it as out of range.
       const auto clamp = [](py::handle v) {
-        const long long n = py::reinterpret_borrow<py::int_>(v).cast<long long>();
+        int overflow = 0;
+        const long long n = PyLong_AsLongLongAndOverflow(v.ptr(), &overflow);
+        if (overflow != 0) return overflow < 0 ? INT32_MIN : INT32_MAX;
         return static_cast<int>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
       };
       return {clamp(wh[0]), clamp(wh[1])};

@@ -89,8 +89,9 @@ def test_size_crops_or_extends_the_picture():
     assert np.array_equal(b.image()[:, : natural.shape[1]][: 40], natural[:40])
     b.size = None
     assert b.image().shape == natural.shape
-    with pytest.raises(ValueError):
-        b.size = (0, 10)
+    for size in ((0, 10), (10, 2**70)):
+        with pytest.raises(ValueError):
+            b.size = size
 
 
 def test_properties_convert_as_the_interface_says():
