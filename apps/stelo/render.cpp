@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
+#include "host/image_format.h"
 #include "host/json_store.h"
 
 namespace stelo_cli {
@@ -306,14 +307,8 @@ Options parse(const std::vector<std::string>& args) {
                       }
                     });
   if (o.output.empty()) throw UsageError("-o FILE is required");
-  if (endsWithIgnoreCase(o.output, ".bmp"))
-    o.format = Format::BMP;
-  else if (endsWithIgnoreCase(o.output, ".png"))
-    o.format = Format::PNG;
-  else if (endsWithIgnoreCase(o.output, ".svg"))
-    o.format = Format::SVG;
-  else if (endsWithIgnoreCase(o.output, ".pdf"))
-    o.format = Format::PDF;
+  if (const auto format = host::imageFormatOf(o.output))
+    o.format = *format;
   else
     throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf)");
   return o;

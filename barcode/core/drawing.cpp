@@ -26,12 +26,6 @@ namespace barcode {
 
 namespace {
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool endsWithBmp(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0; }
 
 // The properties of `from` on `to`, which draws on its own surface: the state
@@ -56,19 +50,9 @@ std::vector<std::uint8_t> rasterBytes(const host::PixelRows& rows, ImageFormat f
 
 }  // namespace
 
-std::optional<ImageFormat> imageFormatNamed(std::string_view name) {
-  if (equalIgnoringCase(name, "bmp")) return ImageFormat::BMP;
-  if (equalIgnoringCase(name, "png")) return ImageFormat::PNG;
-  if (equalIgnoringCase(name, "svg")) return ImageFormat::SVG;
-  if (equalIgnoringCase(name, "pdf")) return ImageFormat::PDF;
-  return std::nullopt;
-}
+std::optional<ImageFormat> imageFormatNamed(std::string_view name) { return host::imageFormatNamed(name); }
 
-std::optional<ImageFormat> imageFormatOf(std::string_view fileName) {
-  const auto dot = fileName.rfind('.');
-  if (dot == std::string_view::npos || fileName.find('/', dot) != std::string_view::npos) return std::nullopt;
-  return imageFormatNamed(fileName.substr(dot + 1));
-}
+std::optional<ImageFormat> imageFormatOf(std::string_view fileName) { return host::imageFormatOf(fileName); }
 
 struct BarcodeImage::Impl {
   Impl() : surface(1, 1), control(surface, container), measuring(surface), measurer(measuring, container) {}
