@@ -40,6 +40,29 @@ common::FontRef defaultFont() {
   return f;
 }
 
+// Complete before the constructors, which build the vectors holding them.
+struct CairoSurface::GlyphMask {
+  struct Coverage {
+    int dx = 0, dy = 0, width = 0, height = 0;
+    std::vector<unsigned char> values;
+    bool usable = false;  // false: cairo draws this glyph other than as one grey mask
+    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the origin
+  } image;
+};
+
+struct CairoSurface::PlacedGlyph {
+  const GlyphMask::Coverage* mask;
+  long x, y;  // the mask's top left pixel
+};
+
+struct CairoSurface::FontMasks {
+  PangoFont* font = nullptr;  // a reference held
+  std::unordered_map<unsigned, GlyphMask> glyphs;
+  ~FontMasks() {
+    if (font) g_object_unref(font);
+  }
+};
+
 namespace {
 // Refuses a raster size beyond the limit, before cairo allocates it.
 void requireRasterSize(int widthPx, int heightPx) {
@@ -97,27 +120,6 @@ constexpr std::size_t kCachedLayouts = 8;
 // ink extents as cairo measures them. Cairo clips what it draws to the
 // measured extents of the glyphs drawn, which can cut off a faint edge of a
 // glyph whose image is larger than its extents.
-struct CairoSurface::GlyphMask {
-  struct Coverage {
-    int dx = 0, dy = 0, width = 0, height = 0;
-    std::vector<unsigned char> values;
-    bool usable = false;  // false: cairo draws this glyph other than as one grey mask
-    double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the origin
-  } image;
-};
-
-struct CairoSurface::PlacedGlyph {
-  const GlyphMask::Coverage* mask;
-  long x, y;  // the mask's top left pixel
-};
-
-struct CairoSurface::FontMasks {
-  PangoFont* font = nullptr;  // a reference held
-  std::unordered_map<unsigned, GlyphMask> glyphs;
-  ~FontMasks() {
-    if (font) g_object_unref(font);
-  }
-};
 
 namespace {
 // Masks kept per surface before the cache starts again (a few fonts' worth).
