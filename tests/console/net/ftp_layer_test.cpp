@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "tests/console/peer_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace korvane::ftp {
 
@@ -23,16 +24,6 @@ static std::ostream& operator<<(std::ostream& out, const Status& status) {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
 
 // Every byte value, with CR LF, lone LF and lone CR among them, so an ASCII
 // mode transfer would change the file.
@@ -72,8 +63,8 @@ class FtpLayer : public ::testing::Test {
 
 TEST_F(FtpLayer, UploadsAndDownloadsBinaryFilesByteForByte) {
   const std::string bytes = everyByte();
-  writeFile(local() / "up.bin", bytes);
-  writeFile(local() / "down.bin", "an older, longer file that the download replaces entirely");
+  testsupport::writeBytes(local() / "up.bin", bytes);
+  testsupport::writeBytes(local() / "down.bin", "an older, longer file that the download replaces entirely");
 
   auto [conn, login] = session_->connect(account());
   ASSERT_TRUE(conn) << login;
@@ -82,23 +73,23 @@ TEST_F(FtpLayer, UploadsAndDownloadsBinaryFilesByteForByte) {
   EXPECT_EQ(conn->currentDirectory(), "/MODRANN");
   st = conn->putFile(local() / "up.bin", "remote.bin");
   ASSERT_TRUE(st) << st;
-  EXPECT_EQ(readFile(home() / "MODRANN" / "remote.bin"), bytes);
+  EXPECT_EQ(testsupport::slurp(home() / "MODRANN" / "remote.bin"), bytes);
   st = conn->getFile("remote.bin", local() / "down.bin");
   ASSERT_TRUE(st) << st;
-  EXPECT_EQ(readFile(local() / "down.bin"), bytes);
+  EXPECT_EQ(testsupport::slurp(local() / "down.bin"), bytes);
   EXPECT_EQ(st.error, 0u);
 
   // Back to the root: a relative name is then found from there.
   ASSERT_TRUE(conn->setCurrentDirectory("/"));
   st = conn->getFile("MODRANN/remote.bin", local() / "again.bin");
   ASSERT_TRUE(st) << st;
-  EXPECT_EQ(readFile(local() / "again.bin"), bytes);
+  EXPECT_EQ(testsupport::slurp(local() / "again.bin"), bytes);
   // Nothing but the three files: no temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 3);
 }
 
 TEST_F(FtpLayer, FailedDownloadKeepsTheExistingFile) {
-  writeFile(local() / "keep.bin", "precious");
+  testsupport::writeBytes(local() / "keep.bin", "precious");
   auto conn = session_->connect(account()).connection;
   ASSERT_TRUE(conn);
   ASSERT_TRUE(conn->setCurrentDirectory("/MODRANN"));
@@ -106,7 +97,7 @@ TEST_F(FtpLayer, FailedDownloadKeepsTheExistingFile) {
   EXPECT_FALSE(st);
   EXPECT_EQ(st.error, kErrorExtended);
   EXPECT_EQ(st.reply.substr(0, 4), "550 ");
-  EXPECT_EQ(readFile(local() / "keep.bin"), "precious");
+  EXPECT_EQ(testsupport::slurp(local() / "keep.bin"), "precious");
   EXPECT_EQ(std::distance(fs::directory_iterator(local()), fs::directory_iterator()), 1);
 
   // A local folder that does not exist is a local path error, not a reply.
@@ -151,7 +142,7 @@ TEST_F(FtpLayer, GoesStraightToTheServerWhateverProxyTheEnvironmentNames) {
     }
   } restore{names};
 
-  writeFile(local() / "up.bin", "through no proxy");
+  testsupport::writeBytes(local() / "up.bin", "through no proxy");
   auto [conn, login] = session_->connect(account());
   ASSERT_TRUE(conn) << login;
   Status st = conn->setCurrentDirectory("/MODRANN");
@@ -160,7 +151,7 @@ TEST_F(FtpLayer, GoesStraightToTheServerWhateverProxyTheEnvironmentNames) {
   ASSERT_TRUE(st) << st;
   st = conn->getFile("direct.bin", local() / "back.bin");
   ASSERT_TRUE(st) << st;
-  EXPECT_EQ(readFile(local() / "back.bin"), "through no proxy");
+  EXPECT_EQ(testsupport::slurp(local() / "back.bin"), "through no proxy");
 }
 
 TEST_F(FtpLayer, ConnectFailuresLeaveNoConnection) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ std::vector<std::string> browserFolders() {
   for (const auto& entry : fs::directory_iterator(tempFolder()))
     if (entry.path().filename().string().rfind("korvane-browser-", 0) == 0) found.push_back(entry.path());
   return found;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 fs::path script(const std::string& name, const std::string& body) {
@@ -102,7 +98,7 @@ TEST(WebDriverClient, DriversThatCannotServeAre429NamingTheCause) {
   }
   // ls itself opens its folder after starting: the descriptors it lists
   // beyond 0-2 are its own (one at most).
-  std::string listed = readFile(fds);
+  std::string listed = testsupport::slurp(fds);
   std::vector<int> open;
   for (std::size_t at = 0; at < listed.size();) {
     const std::size_t end = listed.find('\n', at);

@@ -19,6 +19,7 @@
 #include "console/ui.h"
 #include "tests/console/peer_process.h"
 #include "tests/support/test_certificate.h"
+#include "tests/support/temp_dir.h"
 
 namespace korvane {
 namespace {
@@ -26,16 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "Qw3rty-Asdf#Zx9v!";  // 17 characters, like the account's
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
 
 // Every byte value, CR LF and lone LF among them: a text-mode transfer shows.
 std::string everyByte(char salt) {
@@ -61,7 +52,7 @@ class FtpModule : public ::testing::Test {
     fs::create_directories(home() / "MODRANN");
     fs::create_directories(downloads());
     fs::create_directories(uploads());
-    writeFile(home() / "MODRANN" / "Prova.Pdf", everyByte('P'));
+    testsupport::writeBytes(home() / "MODRANN" / "Prova.Pdf", everyByte('P'));
     errors_.ArrestoSuErrore = 1;
   }
 
@@ -72,7 +63,7 @@ class FtpModule : public ::testing::Test {
     server_ = std::make_unique<peers::PeerProcess>("ftp_server.py", args, tmp_.path() / "ftp.log");
   }
 
-  std::string serverLog() const { return readFile(tmp_.path() / "ftp.log"); }
+  std::string serverLog() const { return testsupport::slurp(tmp_.path() / "ftp.log"); }
   fs::path home() const { return tmp_.path() / "home"; }
   fs::path downloads() const { return tmp_.path() / "down"; }
   fs::path uploads() const { return tmp_.path() / "up"; }
@@ -107,8 +98,8 @@ class FtpModule : public ::testing::Test {
 // made is enough for the buttons.
 TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
   startServer();
-  writeFile(downloads() / "DOWN_Prova.PDF", "an older file in the way");
-  writeFile(uploads() / "IconaAnalisi.jpg", everyByte('J'));
+  testsupport::writeBytes(downloads() / "DOWN_Prova.PDF", "an older file in the way");
+  testsupport::writeBytes(uploads() / "IconaAnalisi.jpg", everyByte('J'));
   const fs::path ini = tmp_.path() / "korvane.ini";
   {
     std::ofstream out(ini);
@@ -133,9 +124,9 @@ TEST_F(FtpModule, ButtonsTransferThroughTheWindowsRegistry) {
   EXPECT_EQ(ui_.busyHistory, (std::vector<bool>{true, false, true, false}));
   EXPECT_EQ(errors_.CodicePosizione, kFtpLocationCode);
 
-  EXPECT_EQ(readFile(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
-  EXPECT_EQ(readFile(home() / "MODRANN" / "ProvaIconaAnalisi.jpg"), everyByte('J'));
-  EXPECT_EQ(readFile(downloads() / "IconaAnalisiDown.jpg"), everyByte('J'));
+  EXPECT_EQ(testsupport::slurp(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
+  EXPECT_EQ(testsupport::slurp(home() / "MODRANN" / "ProvaIconaAnalisi.jpg"), everyByte('J'));
+  EXPECT_EQ(testsupport::slurp(downloads() / "IconaAnalisiDown.jpg"), everyByte('J'));
   // Only the two downloads: no temporary file is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), fs::directory_iterator()), 2);
 }
@@ -284,7 +275,7 @@ TEST_F(FtpModule, TlsIsUsedWhenOfferedAndVerified) {
     if (c.failure == nullptr) {
       EXPECT_TRUE(runGuarded(ui_, [&] { showOutcome(ui_, provaDownloadFile(ftp, downloads().string())); }));
       EXPECT_TRUE(ui_.boxes.empty()) << ui_.boxes[0].text;
-      EXPECT_EQ(readFile(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
+      EXPECT_EQ(testsupport::slurp(downloads() / "DOWN_Prova.PDF"), everyByte('P'));
       // Both the commands (the password among them) and the file went
       // through TLS when the server offered it.
       const bool secured = serverLog().find("<- PROT P") != std::string::npos;

@@ -18,6 +18,7 @@
 #include "console/settings.h"
 #include "console/ui.h"
 #include "tests/console/peer_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace korvane {
 namespace {
@@ -27,11 +28,6 @@ namespace fs = std::filesystem;
 constexpr const char* kUser = "prova@korvane.example";
 constexpr const char* kRecipient = "destinatario@korvane.example";
 constexpr const char* kPassword = "Pa55-w0rd!Secret";  // 16 characters, like the account's
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 QApplication& app() {
   // Never destroyed: a QApplication torn down after main() crashes.
@@ -93,10 +89,10 @@ TEST_F(MailSend, ButtonSendsOneMessageOverTlsAndConfirms) {
   EXPECT_EQ(ui_.busyHistory, (std::vector<bool>{true, false}));
 
   ASSERT_EQ(receivedMessages(), 1);
-  const std::string envelope = readFile(dir() / "msg-1.json");
+  const std::string envelope = testsupport::slurp(dir() / "msg-1.json");
   EXPECT_EQ(envelope, std::string("{\"mail_from\": \"") + kUser + "\", \"rcpt_tos\": [\"" +
                           kRecipient + "\"], \"login\": \"" + kUser + "\"}");
-  const std::string m = readFile(dir() / "msg-1.eml");
+  const std::string m = testsupport::slurp(dir() / "msg-1.eml");
   const auto split = m.find("\r\n\r\n");
   ASSERT_NE(split, std::string::npos) << m;
   const std::string headers = m.substr(0, split + 2);
