@@ -2,32 +2,18 @@
 // give the very pixels of the bars the raster output has, and a reader
 // decodes them; the human-readable text stays text.
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "host/picture.h"
 #include "tests/apps/linovarx/cli_fixture.h"
 #include "tests/support/decode.h"
+#include "tests/support/read_picture.h"
 
 namespace {
 
 using clitest::CliTest;
 using testsupport::slurp;
-
-host::Picture readPNG(const std::string& path) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
-  if (!data) return {};
-  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-  for (std::size_t i = 0; i < px.size(); ++i)
-    px[i] = static_cast<std::uint32_t>(data[3 * i]) << 16 | data[3 * i + 1] << 8 | data[3 * i + 2];
-  stbi_image_free(data);
-  return host::Picture(w, h, std::move(px));
-}
 
 int sh(const std::string& command) { return std::system(command.c_str()); }
 
@@ -51,7 +37,7 @@ class VectorOutput : public CliTest {
       EXPECT_EQ(sh("rsvg-convert '" + path("vector.svg") + "' -o '" + raster + "'"), 0);
     else
       EXPECT_EQ(sh("pdftoppm -r 96 -png -singlefile '" + path("vector.pdf") + "' '" + path("vector-pdf") + "'"), 0);
-    return {readPNG(path("raster.png")), readPNG(raster)};
+    return {testsupport::readPicture(path("raster.png")), testsupport::readPicture(raster)};
   }
 };
 
