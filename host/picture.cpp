@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "host/row_deflate.h"
 
 namespace host {
 
@@ -32,13 +34,12 @@ void Picture::writeBMP(const std::string& path) const {
 
 namespace {
 
-// PNG rows in their file layout, kept by each thread and reused: a batch
-// writes thousands of small pictures, and a fresh buffer for each costs page
-// faults and clearing. (Each thread likewise keeps the bytes of its last file.)
-std::vector<unsigned char>& rowBuffer(std::size_t size) {
-  thread_local std::vector<unsigned char> buffer;
-  buffer.assign(size, 0);
-  return buffer;
+// Buffers kept by each thread and reused: a batch writes thousands of small
+// pictures, and fresh buffers for each cost page faults and clearing. They
+// only grow; what a picture does not fill keeps old bytes and is not used.
+unsigned char* scratch(std::vector<unsigned char>& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
 }
 
 void put16(unsigned char* at, unsigned v) {
@@ -48,11 +49,15 @@ void put16(unsigned char* at, unsigned v) {
 void put32(unsigned char* at, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(v >> (8 * k));
 }
+void put32BigEndian(unsigned char* at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(v >> (24 - 8 * k));
+}
 
 // The 14-byte file header and the 40-byte BITMAPINFOHEADER of an
 // uncompressed bottom-up BMP.
 void bmpHeaders(unsigned char* out, std::size_t fileBytes, std::size_t pixelOffset, std::size_t w, std::size_t h,
                 unsigned bitsPerPixel, unsigned colours) {
+  std::memset(out, 0, 54);
   out[0] = 'B';
   out[1] = 'M';
   put32(out + 2, static_cast<std::uint32_t>(fileBytes));
@@ -67,7 +72,8 @@ void bmpHeaders(unsigned char* out, std::size_t fileBytes, std::size_t pixelOffs
   put32(out + 50, 0);        // all of them important
 }
 
-void encodeBmp24(const PixelRows& rows, std::string& bytes) {
+// A BMP of 24 bits a pixel in `file`; returns its size.
+std::size_t encodeBmp24(const PixelRows& rows, std::vector<unsigned char>& file) {
   // Rows from the bottom up in blue, green, red order, each padded with
   // zeros to a multiple of 4 bytes.
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
@@ -75,9 +81,8 @@ void encodeBmp24(const PixelRows& rows, std::string& bytes) {
   const std::size_t dataBytes = stride * h;
   constexpr std::size_t kHeaderBytes = 14 + 40;
   if (dataBytes > 0xFFFFFFFFu - kHeaderBytes) common::raise(common::kInvalidPicture);
-  bytes.assign(kHeaderBytes + dataBytes, '\0');
-  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
-  bmpHeaders(out, bytes.size(), kHeaderBytes, w, h, 24, 0);
+  unsigned char* out = scratch(file, kHeaderBytes + dataBytes);
+  bmpHeaders(out, kHeaderBytes + dataBytes, kHeaderBytes, w, h, 24, 0);
   unsigned char* row = out + kHeaderBytes;
   for (std::size_t y = h; y-- > 0; row += stride) {
     const std::uint32_t* src = rows.data + y * rows.stride;
@@ -102,38 +107,61 @@ void encodeBmp24(const PixelRows& rows, std::string& bytes) {
       d[1] = static_cast<unsigned char>(v >> 8);
       d[2] = static_cast<unsigned char>(v >> 16);
     }
+    std::memset(d, 0, static_cast<std::size_t>(row + stride - d));
   }
+  return kHeaderBytes + dataBytes;
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
+void writeBytes(const std::string& path, std::string_view bytes) {
   common::AtomicFile file(path, common::Durability::NoFlush);
   file.write(bytes);
   file.commit();
 }
 
-}  // namespace
+// Packs a row of 8-bit indices below 2^bits into `bits` bits each, the
+// leftmost in the most significant bits, the last byte filled with zeros.
+// `to` may be `from` or lie before it: each byte is written after the indices
+// it holds are read.
+void packIndices(const unsigned char* from, std::size_t w, unsigned bits, unsigned char* to) {
+  const std::size_t perByte = 8 / bits;
+  std::size_t x = 0;
+  if (bits == 1)
+    for (; x + 8 <= w; x += 8)
+      *to++ = static_cast<unsigned char>(from[x] << 7 | from[x + 1] << 6 | from[x + 2] << 5 | from[x + 3] << 4 |
+                                         from[x + 4] << 3 | from[x + 5] << 2 | from[x + 6] << 1 | from[x + 7]);
+  for (; x < w; x += perByte) {
+    unsigned v = 0;
+    for (std::size_t k = 0; k < perByte; ++k) v = v << bits | (x + k < w ? from[x + k] : 0u);
+    *to++ = static_cast<unsigned char>(v);
+  }
+}
 
-bool indexColours(const PixelRows& rows, IndexedPixels& out) {
-  // Colours in order of first appearance, found through a small open hash
-  // table. A barcode has two colours and a few grey levels of antialiased
-  // text, so the first probe nearly always hits and a pixel costs a load and
-  // a compare that the processor predicts. A row equal to the row above (the
-  // bars repeat down the symbol) is copied instead.
+// Colours in order of first appearance, and each pixel's index written to
+// `first` + y * `pitch` + x (a pitch below zero lays the rows out bottom-up,
+// as a BMP has them). `repeats`, when given, gets one flag a row: 1 when it
+// equals the row above. False, with the indices unfinished, beyond 256
+// colours.
+bool indexRows(const PixelRows& rows, std::vector<std::uint32_t>& palette, unsigned char* first,
+               std::ptrdiff_t pitch, std::uint8_t* repeats) {
+  // A small open hash table finds the colours. A barcode has two colours and
+  // a few grey levels of antialiased text, so the first probe nearly always
+  // hits and a pixel costs a load and a compare that the processor
+  // predicts. A row equal to the row above (the bars repeat down the
+  // symbol) is copied instead.
   constexpr std::size_t kSlots = 1024;          // a power of two, 4 x the palette
   constexpr std::uint32_t kFree = 0xFFFFFFFFu;  // no colour: colours have 24 bits
   std::uint32_t keys[kSlots];
   std::uint8_t values[kSlots];
   std::fill(std::begin(keys), std::end(keys), kFree);
-  out.palette.clear();
+  palette.clear();
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
-  out.indices.resize(w * h);
-  out.repeats.assign(h, 0);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint32_t* src = rows.data + y * rows.stride;
-    std::uint8_t* dst = out.indices.data() + y * w;
-    if (y > 0 && std::memcmp(src, src - rows.stride, w * sizeof *src) == 0) {
-      std::memcpy(dst, dst - w, w);
-      out.repeats[y] = 1;
+    unsigned char* dst = first + static_cast<std::ptrdiff_t>(y) * pitch;
+    const bool repeat = y > 0 && std::memcmp(src, src - rows.stride, w * sizeof *src) == 0;
+    if (repeats) repeats[y] = repeat;
+    if (repeat) {
+      std::memcpy(dst, dst - pitch, w);
       continue;
     }
     // Eight pixels at a time: eight equal to the last one looked up (the
@@ -158,7 +186,7 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
         if (up)
           for (std::size_t i = 0; i < 8; ++i) fromAbove |= src[x + i] ^ up[x + i];
         if (up && fromAbove == 0) {
-          std::memcpy(dst + x, dst + x - w, 8);
+          std::memcpy(dst + x, dst + x - pitch, 8);
           lastWord = src[end - 1];
           lastIndex = dst[end - 1];
           x = end;
@@ -170,10 +198,10 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
         std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
         while (keys[slot] != v) {
           if (keys[slot] == kFree) {
-            if (out.palette.size() == 256) return false;
+            if (palette.size() == 256) return false;
             keys[slot] = v;
-            values[slot] = static_cast<std::uint8_t>(out.palette.size());
-            out.palette.push_back(v);
+            values[slot] = static_cast<std::uint8_t>(palette.size());
+            palette.push_back(v);
             break;
           }
           slot = (slot + 1) & (kSlots - 1);
@@ -187,111 +215,95 @@ bool indexColours(const PixelRows& rows, IndexedPixels& out) {
   return true;
 }
 
-void writeBMP(const std::string& path, const PixelRows& rows) {
-  thread_local std::string bytes;
-  encodeBMP(rows, bytes);
-  writeBytes(path, bytes);
-}
-
-void encodeBMP(const PixelRows& rows, std::string& bytes) {
+// The BMP file of `rows`, in a buffer of this thread's (valid until its next
+// call).
+std::string_view bmpFile(const PixelRows& rows) {
   if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
+  thread_local std::vector<unsigned char> file;
+  thread_local std::vector<std::uint32_t> palette;
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
   // A picture of at most 256 colours (a barcode: two, and the grey levels of
   // its antialiased text) is written with a palette: 1 bit a pixel for two
   // colours, 8 bits for more. Any other is 24-bit.
-  thread_local IndexedPixels indexed;
-  if (!indexColours(rows, indexed)) return encodeBmp24(rows, bytes);
-  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
-  const unsigned bits = indexed.palette.size() <= 2 ? 1 : 8;
-  const std::size_t stride = ((w * bits + 7) / 8 + 3) & ~std::size_t{3};
-  const std::size_t paletteBytes = 4 * indexed.palette.size();
-  const std::size_t headerBytes = 14 + 40 + paletteBytes;
+  //
+  // The indices go straight into the file's 8-bit rows, placed after room
+  // for the largest palette; once the palette is known, the headers and the
+  // palette are written just before the rows and the file starts there.
+  constexpr std::size_t kMostHeader = 14 + 40 + 4 * 256;
+  const std::size_t stride = (w + 3) & ~std::size_t{3};
   const std::size_t dataBytes = stride * h;
-  if (dataBytes > 0xFFFFFFFFu - headerBytes) common::raise(common::kInvalidPicture);
-  bytes.assign(headerBytes + dataBytes, '\0');
-  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
-  bmpHeaders(out, bytes.size(), headerBytes, w, h, bits, static_cast<unsigned>(indexed.palette.size()));
-  unsigned char* q = out + 54;
-  for (const std::uint32_t c : indexed.palette) {  // blue, green, red, 0
+  if (dataBytes > 0xFFFFFFFFu - kMostHeader) common::raise(common::kInvalidPicture);
+  unsigned char* const base = scratch(file, kMostHeader + dataBytes);
+  unsigned char* const pixels = base + kMostHeader;
+  if (!indexRows(rows, palette, pixels + (h - 1) * stride, -static_cast<std::ptrdiff_t>(stride), nullptr)) {
+    const std::size_t size = encodeBmp24(rows, file);
+    return {reinterpret_cast<const char*>(file.data()), size};
+  }
+  const std::size_t colours = palette.size();
+  const std::size_t headerBytes = 14 + 40 + 4 * colours;
+  unsigned char* start = base + kMostHeader - headerBytes;
+  std::size_t fileBytes = headerBytes + dataBytes;
+  if (colours <= 2) {
+    // 1 bit a pixel: the rows packed towards the front of the buffer, where
+    // the file then starts.
+    start = base;
+    const std::size_t packedStride = ((w + 7) / 8 + 3) & ~std::size_t{3};
+    for (std::size_t i = 0; i < h; ++i) {
+      unsigned char* to = base + headerBytes + i * packedStride;
+      packIndices(pixels + i * stride, w, 1, to);
+      std::memset(to + (w + 7) / 8, 0, packedStride - (w + 7) / 8);
+    }
+    fileBytes = headerBytes + packedStride * h;
+    bmpHeaders(start, fileBytes, headerBytes, w, h, 1, static_cast<unsigned>(colours));
+  } else {
+    if (stride != w)
+      for (std::size_t i = 0; i < h; ++i) std::memset(pixels + i * stride + w, 0, stride - w);
+    bmpHeaders(start, fileBytes, headerBytes, w, h, 8, static_cast<unsigned>(colours));
+  }
+  unsigned char* q = start + 54;
+  for (const std::uint32_t c : palette) {  // blue, green, red, 0
     q[0] = static_cast<unsigned char>(c);
     q[1] = static_cast<unsigned char>(c >> 8);
     q[2] = static_cast<unsigned char>(c >> 16);
+    q[3] = 0;
     q += 4;
   }
-  unsigned char* row = out + headerBytes;
-  for (std::size_t y = h; y-- > 0; row += stride) {
-    const std::uint8_t* src = indexed.indices.data() + y * w;
-    if (bits == 8) {
-      std::memcpy(row, src, w);
-      continue;
-    }
-    if (y + 1 < h && indexed.repeats[y + 1]) {  // the row below, written just before, is this one
-      std::memcpy(row, row - stride, stride);
-      continue;
-    }
-    // Leftmost pixel in the most significant bit.
-    std::size_t x = 0;
-    for (; x + 8 <= w; x += 8)
-      row[x / 8] = static_cast<unsigned char>(src[x] << 7 | src[x + 1] << 6 | src[x + 2] << 5 | src[x + 3] << 4 |
-                                              src[x + 4] << 3 | src[x + 5] << 2 | src[x + 6] << 1 | src[x + 7]);
-    for (; x < w; ++x) row[x / 8] |= static_cast<unsigned char>(src[x] << (7 - x % 8));
-  }
+  return {reinterpret_cast<const char*>(start), fileBytes};
 }
+
+// Appends a PNG chunk: its length, type, data and the CRC-32 of type and
+// data (ISO/IEC 15948 5.3).
+void appendChunk(std::string& out, const char (&type)[5], const unsigned char* data, std::size_t size) {
+  unsigned char head[8];
+  put32BigEndian(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  out.append(reinterpret_cast<const char*>(head), 8);
+  uLong crc = crc32(0, head + 4, 4);
+  if (size > 0) {  // (zlib takes no data as a request for the initial value)
+    out.append(reinterpret_cast<const char*>(data), size);
+    crc = crc32(crc, data, static_cast<uInt>(size));
+  }
+  unsigned char tail[4];
+  put32BigEndian(tail, static_cast<std::uint32_t>(crc));
+  out.append(reinterpret_cast<const char*>(tail), 4);
+}
+
+}  // namespace
+
+bool indexColours(const PixelRows& rows, IndexedPixels& out) {
+  const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
+  out.indices.resize(w * h);
+  out.repeats.assign(h, 0);
+  return indexRows(rows, out.palette, out.indices.data(), static_cast<std::ptrdiff_t>(w), out.repeats.data());
+}
+
+void writeBMP(const std::string& path, const PixelRows& rows) { writeBytes(path, bmpFile(rows)); }
+
+void encodeBMP(const PixelRows& rows, std::string& bytes) { bytes.assign(bmpFile(rows)); }
 
 void Picture::writePNG(const std::string& path) const {
   host::writePNG(path, PixelRows{width_, height_, pixels_.data(), static_cast<std::size_t>(width_)});
 }
-
-namespace {
-
-// What a failing libpng call leaves: its message (libpng unwinds by longjmp).
-struct PngFailure {
-  char message[200] = {};
-};
-
-// Encodes rows that are already in PNG's byte layout. Only plain C data
-// lives in this frame, since an error leaves it through longjmp.
-bool encodePng(std::string& out, PngFailure& failure, unsigned width, unsigned height, int bitDepth,
-               int colourType, const png_color* palette, int paletteSize, unsigned char* const* rowPointers) {
-  png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, &failure,
-      [](png_structp p, png_const_charp message) {
-        auto* f = static_cast<PngFailure*>(png_get_error_ptr(p));
-        std::snprintf(f->message, sizeof f->message, "%s", message);
-        png_longjmp(p, 1);
-      },
-      [](png_structp, png_const_charp) {});
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-      },
-      [](png_structp) {});
-  png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  if (palette) png_set_PLTE(png, info, palette, paletteSize);
-  // Labels are small and mostly long runs of one index: no row filter (the
-  // usual advice for palettes) and zlib's fast level find those runs as
-  // well as its slow ones do, at a fraction of the time. Full colour rows
-  // take the Sub filter, which turns runs of one colour into zeros.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, palette ? PNG_FILTER_NONE : PNG_FILTER_SUB);
-  png_set_compression_level(png, 3);
-  // The indices come from our own palette, so libpng need not check each
-  // one against it (a loop over every byte of every row).
-  png_set_check_for_invalid_index(png, 0);
-  png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(rowPointers));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
 
 void writePNG(const std::string& path, const PixelRows& rows) {
   thread_local std::string bytes;
@@ -301,59 +313,76 @@ void writePNG(const std::string& path, const PixelRows& rows) {
 
 void encodePNG(const PixelRows& rows, std::string& out) {
   if (rows.width <= 0 || rows.height <= 0 || !rows.data) common::raise(common::kInvalidPicture);
-  // With at most 256 colours, a palette of the fewest bits a pixel (1, 2, 4
-  // or 8); full 8-bit RGB beyond.
-  thread_local IndexedPixels indexed;
   const auto w = static_cast<std::size_t>(rows.width), h = static_cast<std::size_t>(rows.height);
-  const bool paletted = indexColours(rows, indexed);
-  const std::size_t colours = indexed.palette.size();
-  const int bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
-  const std::size_t stride = paletted ? (w * static_cast<std::size_t>(bits) + 7) / 8 : w * 3;
-  // 8-bit indices are handed to libpng where they are, and a row equal to
-  // the row above as that row; the others are packed or converted into a
-  // buffer of their own.
-  const bool inPlace = paletted && bits == 8;
-  unsigned char* bytes = inPlace ? nullptr : rowBuffer(stride * h).data();
-  thread_local std::vector<unsigned char*> rowPointers;
-  rowPointers.resize(h);
-  png_color palette[256];
-  for (std::size_t y = 0; y < h; ++y) {
-    if (inPlace) {
-      rowPointers[y] = indexed.indices.data() + y * w;
-      continue;
+  if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) common::raise(common::kInvalidPicture);
+  thread_local std::vector<unsigned char> raw, deflated;
+  thread_local std::vector<std::uint32_t> palette;
+  // The image data before compression: each row a filter type byte and the
+  // row (ISO/IEC 15948 7.2, 9). With at most 256 colours, indices into a
+  // palette of the fewest bits a pixel (1, 2, 4 or 8), no filter (type 0):
+  // a label is runs of one index and rows that repeat the row above, which
+  // the compressor finds as they are. Beyond, 8-bit RGB with the Sub filter
+  // (type 1), which turns runs of one colour into zeros, compressed by zlib.
+  // The indices go straight into the rows, then are packed in place.
+  std::size_t pitch = w + 1;
+  if (static_cast<double>(pitch) * static_cast<double>(h) > 0x7FFFFFFF) common::raise(common::kInvalidPicture);
+  unsigned char* data = scratch(raw, pitch * h);
+  const bool paletted = indexRows(rows, palette, data + 1, static_cast<std::ptrdiff_t>(pitch), nullptr);
+  const std::size_t colours = palette.size();
+  const unsigned bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+  std::size_t compressed = 0;
+  if (paletted) {
+    if (bits < 8) {
+      const std::size_t packed = (w * bits + 7) / 8 + 1;
+      for (std::size_t y = 0; y < h; ++y) packIndices(data + y * pitch + 1, w, bits, data + y * packed + 1);
+      pitch = packed;
     }
-    if (paletted && indexed.repeats[y]) {
-      rowPointers[y] = rowPointers[y - 1];
-      continue;
-    }
-    unsigned char* row = bytes + y * stride;
-    rowPointers[y] = row;
-    if (!paletted) {
+    for (std::size_t y = 0; y < h; ++y) data[y * pitch] = 0;  // filter type None
+    compressed = deflateRows(data, pitch * h, pitch, scratch(deflated, deflateRowsBound(pitch * h)));
+  } else {
+    pitch = 3 * w + 1;
+    if (static_cast<double>(pitch) * static_cast<double>(h) > 0x7FFFFFFF) common::raise(common::kInvalidPicture);
+    data = scratch(raw, pitch * h);
+    for (std::size_t y = 0; y < h; ++y) {
       const std::uint32_t* src = rows.data + y * rows.stride;
+      unsigned char* row = data + y * pitch;
+      *row++ = 1;  // filter type Sub: each byte less the byte of the pixel to its left
+      std::uint32_t left = 0;
       for (std::size_t x = 0; x < w; ++x, row += 3) {
-        row[0] = static_cast<unsigned char>(src[x] >> 16);
-        row[1] = static_cast<unsigned char>(src[x] >> 8);
-        row[2] = static_cast<unsigned char>(src[x]);
+        const std::uint32_t px = src[x];
+        row[0] = static_cast<unsigned char>((px >> 16) - (left >> 16));
+        row[1] = static_cast<unsigned char>((px >> 8) - (left >> 8));
+        row[2] = static_cast<unsigned char>(px - left);
+        left = px;
       }
-    } else {
-      // Leftmost pixel in the most significant bits.
-      const std::uint8_t* src = indexed.indices.data() + y * w;
-      const unsigned perByte = 8 / static_cast<unsigned>(bits);
-      for (std::size_t x = 0; x < w; ++x)
-        row[x / perByte] |= static_cast<unsigned char>(src[x] << (8 - bits - bits * static_cast<int>(x % perByte)));
     }
+    uLongf size = compressBound(static_cast<uLong>(pitch * h));
+    const int status =
+        compress2(scratch(deflated, size), &size, data, static_cast<uLong>(pitch * h), 3);
+    if (status == Z_MEM_ERROR) common::raise(common::kOutOfMemory);
+    if (status != Z_OK) common::raise(common::kDeviceIO, "Device I/O error: PNG: zlib failed");
+    compressed = size;
   }
-  for (std::size_t i = 0; i < colours && paletted; ++i)
-    palette[i] = {static_cast<png_byte>(indexed.palette[i] >> 16), static_cast<png_byte>(indexed.palette[i] >> 8),
-                  static_cast<png_byte>(indexed.palette[i])};
-  PngFailure failure;
   out.clear();
-  if (!encodePng(out, failure, static_cast<unsigned>(w), static_cast<unsigned>(h), bits,
-                 paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, paletted ? palette : nullptr,
-                 static_cast<int>(colours), rowPointers.data())) {
-    if (!failure.message[0]) common::raise(common::kOutOfMemory);
-    common::raise(common::kDeviceIO, std::string("Device I/O error: PNG: ") + failure.message);
+  out.append("\x89PNG\r\n\x1a\n", 8);
+  unsigned char header[13];
+  put32BigEndian(header, static_cast<std::uint32_t>(w));
+  put32BigEndian(header + 4, static_cast<std::uint32_t>(h));
+  header[8] = static_cast<unsigned char>(bits);
+  header[9] = paletted ? 3 : 2;  // colour type: palette, or RGB
+  header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
+  appendChunk(out, "IHDR", header, sizeof header);
+  if (paletted) {
+    unsigned char entries[3 * 256];
+    for (std::size_t i = 0; i < colours; ++i) {
+      entries[3 * i] = static_cast<unsigned char>(palette[i] >> 16);
+      entries[3 * i + 1] = static_cast<unsigned char>(palette[i] >> 8);
+      entries[3 * i + 2] = static_cast<unsigned char>(palette[i]);
+    }
+    appendChunk(out, "PLTE", entries, 3 * colours);
   }
+  appendChunk(out, "IDAT", deflated.data(), compressed);
+  appendChunk(out, "IEND", nullptr, 0);
 }
 
 Picture readBMP(const std::string& path) {

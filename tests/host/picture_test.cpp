@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "host/picture.h"
+#include "tests/support/read_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -40,6 +41,15 @@ std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes)
   return v;
 }
 
+// A picture read by stb_image, a reader of BMP and PNG files of its own,
+// which also takes pictures wider than cairo's 32767 pixels.
+host::Picture readStb(const std::string& path) {
+  std::string why;
+  host::Picture picture = testsupport::readPicture(path, &why);
+  EXPECT_TRUE(why.empty()) << path << ": " << why;
+  return picture;
+}
+
 // A BMP takes the fewest bits a pixel its colours allow: 1 for two, 8 with a
 // palette up to 256, 24 beyond; every variant reads back to the same pixels.
 TEST_F(PictureTest, BmpUsesTheSmallestVariantAndKeepsEveryPixel) {
@@ -55,6 +65,7 @@ TEST_F(PictureTest, BmpUsesTheSmallestVariantAndKeepsEveryPixel) {
     const std::string path = (dir_ / "a.bmp").string();
     picture.writeBMP(path);
     EXPECT_EQ(host::readBMP(path).pixels(), picture.pixels());
+    EXPECT_EQ(readStb(path).pixels(), picture.pixels());
     const auto bytes = slurp(path);
     ASSERT_GE(bytes.size(), 54u);
     const std::size_t paletteColours = c.bits == 24 ? 0 : static_cast<std::size_t>(c.colours);
@@ -84,6 +95,7 @@ host::Picture readPng(const std::string& path) {
   return host::Picture(w, h, px);
 }
 
+
 // PNG likewise: a palette of 1, 2, 4 or 8 bits a pixel up to 256 colours,
 // 8-bit RGB beyond, every pixel kept (read back by libpng through cairo).
 TEST_F(PictureTest, PngUsesTheSmallestVariantAndKeepsEveryPixel) {
@@ -100,10 +112,45 @@ TEST_F(PictureTest, PngUsesTheSmallestVariantAndKeepsEveryPixel) {
     const std::string path = (dir_ / "a.png").string();
     picture.writePNG(path);
     EXPECT_EQ(readPng(path).pixels(), picture.pixels());
+    EXPECT_EQ(readStb(path).pixels(), picture.pixels());
     const auto bytes = slurp(path);
     ASSERT_GT(bytes.size(), 26u);
     EXPECT_EQ(bytes[24], c.bits);
     EXPECT_EQ(bytes[25], c.colourType);
+  }
+}
+
+// The PNG compressor's edges: runs that end just past a multiple of deflate's
+// longest match (258 bytes), rows whose row above lies beyond its 32 KB
+// window, rows repeated down a picture larger than a checksum block, and
+// tiny pictures. Every palette depth, read back by two readers.
+TEST_F(PictureTest, PngOfLongRunsWideRowsAndRepeatsKeepsEveryPixel) {
+  struct Case {
+    int w, h, colours;
+  } cases[] = {{1, 1, 1}, {3, 2, 3}, {40000, 3, 17}, {300000, 2, 2}, {700, 120, 5}, {1000, 90, 200}};
+  const int runs[] = {1, 2, 3, 4, 257, 258, 259, 260, 261, 516, 517, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " + std::to_string(c.colours) + " colours");
+    std::vector<std::uint32_t> px;
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int y = 0; y < c.h; ++y) {
+      if (y > 0 && next() % 2) {  // the row above again
+        px.insert(px.end(), px.end() - c.w, px.end());
+        continue;
+      }
+      for (int x = 0, r = 0; x < c.w; ++r) {
+        const auto colour = static_cast<std::uint32_t>(next() % c.colours * 0x010101 + 0x203040);
+        for (int k = 0; k < runs[r % std::size(runs)] && x < c.w; ++k, ++x) px.push_back(colour);
+      }
+    }
+    const host::Picture picture(c.w, c.h, px);
+    const std::string path = (dir_ / "edge.png").string();
+    picture.writePNG(path);
+    if (c.w <= 32767) {
+      EXPECT_EQ(readPng(path).pixels(), picture.pixels());
+    }
+    EXPECT_EQ(readStb(path).pixels(), picture.pixels());
   }
 }
 

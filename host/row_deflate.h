@@ -1,0 +1,25 @@
+#pragma once
+// A zlib stream (RFC 1950 around RFC 1951 deflate) made for the rows of a
+// small palette picture: a label is long runs of one index and rows that
+// repeat the row above, so matches are looked for at two distances only, the
+// byte before and the row above, and coded with deflate's fixed Huffman
+// codes. That costs a few compares a byte, where a general compressor hashes
+// every position; the files come out a little larger, still one page.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+// The largest number of bytes deflateRows writes for `size` bytes of input.
+std::size_t deflateRowsBound(std::size_t size);
+
+// Compresses `size` bytes at `data`, rows of `pitch` bytes each, into `out`
+// (room for deflateRowsBound(size) bytes); returns the bytes written.
+std::size_t deflateRows(const unsigned char* data, std::size_t size, std::size_t pitch, unsigned char* out);
+
+// The Adler-32 checksum of RFC 1950 of `size` bytes, continuing from `adler`
+// (1 for none yet).
+std::uint32_t adler32(std::uint32_t adler, const unsigned char* data, std::size_t size);
+
+}  // namespace host
