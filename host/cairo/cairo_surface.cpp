@@ -17,7 +17,18 @@ namespace host {
 namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
-long px(double v) { return std::lrint(v); }
+// To whole pixels as lrint rounds (halves to even, in the current rounding
+// mode), without its library call for the values coordinates take: adding
+// and taking away 1.5 * 2^52 leaves a double no fraction bits, rounding it
+// the same way.
+long px(double v) {
+  constexpr double kWhole = 6755399441055744.0;
+  if (std::abs(v) < 1e15) return static_cast<long>((v + kWhole) - kWhole);
+  return std::lrint(v);
+}
+
+// resolveColour without the call for a plain RGB colour.
+inline Colour resolved(Colour c) { return c & kSystemColourFlag ? resolveColour(c) : c & 0x00FFFFFFu; }
 
 // n words of v from p on: a few stores, then copies of what is done already,
 // doubling (memcpy is many times faster than a loop of single stores).
@@ -241,63 +252,79 @@ void CairoSurface::setSource(Colour c) {
   cairo_set_source_rgb(cr_, red(r) / 255.0, green(r) / 255.0, blue(r) / 255.0);
 }
 
-bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
+void CairoSurface::fillImage(std::uint32_t value) {
+  // Whatever boxes are pending are painted over.
+  dropBand();
+  if (cleanKnown_ && value == cleanValue_) {
+    // Only what differs from that colour needs it again, when next used.
+    for (std::size_t y = 0; y < differs_.size(); ++y) {
+      Columns& d = differs_[y];
+      if (d.right < d.left) continue;
+      stale_[y].add(d.left, d.right);
+      d = Columns{};
+      anyStale_ = true;
+    }
+    return;
+  }
+  if (cairoPending_) {
+    cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
+    cairoPending_ = false;
+  }
+  const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
+  fillRun(reinterpret_cast<std::uint32_t*>(pixels_), step * static_cast<std::size_t>(imageHeight_), value);
+  markDirty(0, 0, imageWidth_ - 1, imageHeight_ - 1);
+  std::fill(differs_.begin(), differs_.end(), Columns{});
+  std::fill(stale_.begin(), stale_.end(), Columns{});
+  anyStale_ = false;
+  cleanKnown_ = true;
+  cleanValue_ = value;
+}
+
+inline bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   if (!pixels_) return false;
   l = std::max(l, 0L);
   t = std::max(t, 0L);
   r = std::min(r, static_cast<long>(imageWidth_) - 1);
   b = std::min(b, static_cast<long>(imageHeight_) - 1);
   if (l > r || t > b) return true;
-  const Colour c = resolveColour(colour);
+  const Colour c = resolved(colour);
   // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
   const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
   const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r),
             bottom = static_cast<int>(b);
   if (left == 0 && top == 0 && right == imageWidth_ - 1 && bottom == imageHeight_ - 1) {
-    // The whole image (a clear): whatever the band holds is painted over.
-    dropBand();
-    if (cleanKnown_ && value == cleanValue_) {
-      // Only what differs from that colour needs it again, when next used.
-      for (std::size_t y = 0; y < differs_.size(); ++y) {
-        Columns& d = differs_[y];
-        if (d.right < d.left) continue;
-        stale_[y].add(d.left, d.right);
-        d = Columns{};
-        anyStale_ = true;
-      }
-      return true;
-    }
-    if (cairoPending_) {
-      cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
-      cairoPending_ = false;
-    }
-    const auto step = static_cast<std::size_t>(stride_) / sizeof(std::uint32_t);
-    fillRun(reinterpret_cast<std::uint32_t*>(pixels_), step * static_cast<std::size_t>(imageHeight_), value);
-    markDirty(left, top, right, bottom);
-    std::fill(differs_.begin(), differs_.end(), Columns{});
-    std::fill(stale_.begin(), stale_.end(), Columns{});
-    anyStale_ = false;
-    cleanKnown_ = true;
-    cleanValue_ = value;
+    fillImage(value);
     return true;
   }
-  if (band_.bottom >= band_.top && (band_.top != top || band_.bottom != bottom)) flushBand();
-  if (band_.bottom < band_.top) {
-    if (band_.colours.size() != static_cast<std::size_t>(imageWidth_)) {
-      band_.colours.assign(static_cast<std::size_t>(imageWidth_), 0);
-      band_.painted.assign(static_cast<std::size_t>(imageWidth_), 0);
+  if (!boxes_.empty()) {
+    // A box of the last one's rows and colour touching it (a space after a
+    // bar's trailing strip) makes one box with it: nothing came in between.
+    PendingBox& last = boxes_.back();
+    if (last.top == top && last.bottom == bottom && last.value == value && left <= last.right + 1 &&
+        right >= last.left - 1) {
+      last.left = std::min(last.left, left), last.right = std::max(last.right, right);
+      return true;
     }
-    band_.top = top, band_.bottom = bottom, band_.left = left, band_.right = right;
-  } else {
-    band_.left = std::min(band_.left, left), band_.right = std::max(band_.right, right);
   }
-  const auto width = static_cast<std::size_t>(right - left + 1);
-  std::uint32_t* colours = band_.colours.data() + left;
-  if (width <= 16)
-    for (std::size_t x = 0; x < width; ++x) colours[x] = value;
-  else
-    fillRun(colours, width, value);
-  std::memset(band_.painted.data() + left, 1, width);
+  if (boxes_.size() >= kMaxPendingBoxes) flushBand();
+  // A box over the last one's rows (most of a symbol's) adds no edges.
+  if ((boxes_.empty() || boxes_.back().top != top || boxes_.back().bottom != bottom) &&
+      (!addEdge(top) || !addEdge(bottom + 1))) {
+    flushBand();
+    addEdge(top), addEdge(bottom + 1);
+  }
+  boxes_.push_back({left, top, right, bottom, value});
+  return true;
+}
+
+bool CairoSurface::addEdge(int y) const {
+  int i = edgeCount_;
+  while (i > 0 && edges_[i - 1] > y) --i;
+  if (i > 0 && edges_[i - 1] == y) return true;
+  if (edgeCount_ == kMaxEdges) return false;
+  std::copy_backward(edges_ + i, edges_ + edgeCount_, edges_ + edgeCount_ + 1);
+  edges_[i] = y;
+  ++edgeCount_;
   return true;
 }
 
@@ -311,35 +338,73 @@ void CairoSurface::markDirty(int l, int t, int r, int b) const {
 }
 
 void CairoSurface::dropBand() const {
-  if (band_.bottom < band_.top) return;
-  std::memset(band_.painted.data() + band_.left, 0, static_cast<std::size_t>(band_.right - band_.left + 1));
-  band_.bottom = band_.top - 1;
+  boxes_.clear();
+  edgeCount_ = 0;
 }
 
 void CairoSurface::flushBand() const {
-  if (band_.bottom < band_.top) return;
+  if (boxes_.empty()) return;
   if (cairoPending_) {
     cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
     cairoPending_ = false;
   }
-  const unsigned char* painted = band_.painted.data();
-  const std::uint32_t* colours = band_.colours.data();
-  // The runs of painted columns, and the columns whose colour may differ
-  // from the clean one.
+  if (band_.colours.size() != static_cast<std::size_t>(imageWidth_))
+    band_.colours.assign(static_cast<std::size_t>(imageWidth_), 0);
   std::vector<Columns>& runs = band_.runs;
-  runs.clear();
-  int inkLeft = band_.right + 1, inkRight = band_.left - 1;
-  for (int x = band_.left; x <= band_.right; ++x) {
-    if (!painted[x]) continue;
-    if (runs.empty() || runs.back().right != x - 1)
-      runs.push_back({x, x});
-    else
-      runs.back().right = x;
-    if (!cleanKnown_ || colours[x] != cleanValue_) {
-      inkLeft = std::min(inkLeft, x);
-      inkRight = x;
+  // Between two edges every row is covered by the same boxes: their colours
+  // in drawing order make the interval's row, and the columns they cover
+  // join into runs (boxes come left to right along a symbol; others are
+  // sorted first).
+  for (int e = 0; e + 1 < edgeCount_; ++e) {
+    const int top = edges_[e];
+    runs.clear();
+    bool inOrder = true;
+    // Columns that may differ from the clean colour: those of the boxes in
+    // another colour (a box in the clean colour over one of them leaves it
+    // counted, which costs a later clear a few columns, nothing more).
+    int inkLeft = imageWidth_, inkRight = -1;
+    for (const PendingBox& box : boxes_) {
+      if (box.top > top || box.bottom < top) continue;
+      const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+      std::uint32_t* colours = band_.colours.data() + box.left;
+      if (width <= 16)
+        for (std::size_t x = 0; x < width; ++x) colours[x] = box.value;
+      else
+        fillRun(colours, width, box.value);
+      if (!cleanKnown_ || box.value != cleanValue_)
+        inkLeft = std::min(inkLeft, box.left), inkRight = std::max(inkRight, box.right);
+      if (runs.empty() || box.left > runs.back().right + 1) {
+        inOrder = inOrder && (runs.empty() || box.left > runs.back().right);
+        runs.push_back({box.left, box.right});
+      } else if (box.left >= runs.back().left) {
+        runs.back().right = std::max(runs.back().right, box.right);
+      } else {
+        inOrder = false;
+        runs.push_back({box.left, box.right});
+      }
     }
+    if (runs.empty()) continue;
+    if (!inOrder) {
+      std::sort(runs.begin(), runs.end(), [](const Columns& x, const Columns& y) { return x.left < y.left; });
+      std::size_t n = 0;
+      for (const Columns& run : runs) {
+        if (n > 0 && run.left <= runs[n - 1].right + 1)
+          runs[n - 1].right = std::max(runs[n - 1].right, run.right);
+        else
+          runs[n++] = run;
+      }
+      runs.resize(n);
+    }
+    band_.top = top, band_.bottom = edges_[e + 1] - 1;
+    band_.left = runs.front().left, band_.right = runs.back().right;
+    writeBand(inkLeft, inkRight);
   }
+  dropBand();
+}
+
+void CairoSurface::writeBand(int inkLeft, int inkRight) const {
+  const std::uint32_t* colours = band_.colours.data();
+  const std::vector<Columns>& runs = band_.runs;
   // Row by row: the row's stale columns reset and the runs of painted
   // columns copied in, in one pass. Rows with the same stale columns (most
   // of a band) take one row made up once.
@@ -394,7 +459,6 @@ void CairoSurface::flushBand() const {
     if (inkLeft <= inkRight) differs_[row].add(inkLeft, inkRight);
   }
   markDirty(dirtyLeft, band_.top, dirtyRight, band_.bottom);
-  dropBand();
 }
 
 void CairoSurface::freshen(int top, int bottom) const {
@@ -438,8 +502,8 @@ void CairoSurface::clear() {
   inkRight_ = inkBottom_ = -1;
 }
 
-void CairoSurface::addInk(Colour colour, long right, long bottom) {
-  if (resolveColour(colour) == resolveColour(back_)) return;
+inline void CairoSurface::addInk(Colour colour, long right, long bottom) {
+  if (resolved(colour) == resolved(back_)) return;
   inkRight_ = static_cast<int>(std::clamp<long>(std::max<long>(inkRight_, right), -1, 1 << 20));
   inkBottom_ = static_cast<int>(std::clamp<long>(std::max<long>(inkBottom_, bottom), -1, 1 << 20));
 }

@@ -178,14 +178,20 @@ class LSK_API CairoSurface final : public DrawingSurface {
   struct GlyphMask;
   const GlyphMask* glyphMask(PangoFont* font, unsigned glyph);
   void dropGlyphMasks();
-  void addInk(Colour colour, long right, long bottom);
+  // Inline (defined where they are used): a box's path is a few of these.
+  inline void addInk(Colour colour, long right, long bottom);
   // Fills pixels l..r, t..b (inclusive, clipped to the image) with an opaque
   // colour, straight into an image target's pixels; false for other targets,
   // which draw through cairo.
-  bool fillPixels(long l, long t, long r, long b, Colour colour);
-  // Writes the pending band of boxes into the pixels, or forgets it.
+  inline bool fillPixels(long l, long t, long r, long b, Colour colour);
+  // The whole image in one opaque pixel value (a clear).
+  void fillImage(std::uint32_t value);
+  // Writes the pending boxes into the pixels, or forgets them.
   void flushBand() const;
   void dropBand() const;
+  // Writes rows band_.top..band_.bottom from band_'s row and runs; the
+  // columns inkLeft..inkRight may differ from the clean colour.
+  void writeBand(int inkLeft, int inkRight) const;
   void markDirty(int l, int t, int r, int b) const;
   // Boxes written straight into the pixels are told to cairo once, before
   // cairo next draws or the pixels are handed out, not box by box; and cairo
@@ -208,11 +214,28 @@ class LSK_API CairoSurface final : public DrawingSurface {
   int stride_ = 0, imageWidth_ = 0, imageHeight_ = 0;
   mutable int dirtyLeft_ = 0, dirtyTop_ = 0, dirtyRight_ = -1, dirtyBottom_ = -1;  // boxes not told to cairo yet
   mutable bool cairoPending_ = false;  // cairo drew since the last flush
-  // Consecutive boxes over the same rows (the bars and spaces of a symbol,
-  // each bar followed by a strip that the next space paints over) are
-  // gathered into one row of colours, the last box's colour winning in each
-  // column, and written once: each row a copy of that row. Pixels are what
-  // the boxes one by one give, at a fraction of the stores.
+  // Boxes are kept, in drawing order, until the pixels are next needed
+  // (cairo draws, glyphs are blended, the pixels are read), then written row
+  // by row: the rows fall into a few intervals covered by the same boxes
+  // (the bars of a symbol, and the taller guard bars below them), and each
+  // interval's row is made up once, the last box's colour winning in each
+  // column, and copied to every row of the interval. Each row is written
+  // once, however many boxes cross it: the same pixels as the boxes one by
+  // one, at a fraction of the stores.
+  struct PendingBox {
+    int left, top, right, bottom;
+    std::uint32_t value;
+  };
+  mutable std::vector<PendingBox> boxes_;
+  // The rows where the set of covering boxes changes: each pending box's top
+  // and bottom + 1, ascending, distinct. Bounded, so that writing costs at
+  // most a few passes over the pending boxes; a box with new rows beyond
+  // it, or a box beyond kMaxPendingBoxes, writes the pending ones first.
+  static constexpr int kMaxEdges = 16;
+  static constexpr std::size_t kMaxPendingBoxes = 1024;
+  mutable int edges_[kMaxEdges] = {};
+  mutable int edgeCount_ = 0;
+  bool addEdge(int y) const;
   struct Columns {
     int left = 0, right = -1;  // right < left: none
     void add(int l, int r) {
@@ -223,13 +246,13 @@ class LSK_API CairoSurface final : public DrawingSurface {
       }
     }
   };
+  // One interval's row being written: its rows, its colours, the runs of
+  // columns its boxes cover (ascending, apart), and writeBand's work: a row
+  // made up of the clean colour and the painted columns, the pieces of a row
+  // to write and where they come from.
   struct Band {
-    int top = 0, bottom = -1, left = 0, right = -1;  // bottom < top: no band pending
-    std::vector<std::uint32_t> colours;               // per column of the image
-    std::vector<unsigned char> painted;               // per column: a box covers it
-    // flushBand's work: the runs of painted columns, a row made up of the
-    // clean colour and the painted columns, the pieces of a row to write
-    // and where they come from.
+    int top = 0, bottom = -1, left = 0, right = -1;
+    std::vector<std::uint32_t> colours;  // per column of the image
     std::vector<Columns> runs, pieces;
     std::vector<std::uint32_t> made;
     const std::uint32_t* from = nullptr;

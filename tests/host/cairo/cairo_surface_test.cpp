@@ -113,6 +113,73 @@ TEST(CairoSurfaceTest, BoxesMatchCairosOwnFillOnImageTargets) {
   }
 }
 
+// Boxes wait to be written until their pixels are needed, and are then
+// written row by row. Whatever the mix of rows (a symbol's bars and taller
+// guards, or boxes anywhere, more row edges than are kept at once), overlaps,
+// clipping, boxes in the background colour, cairo lines in between, reads
+// half way and repaints of the same surface, the pixels must be those of
+// cairo's own fills one by one.
+TEST(CairoSurfaceTest, PendingBoxesGiveCairosFillsInOrder) {
+  const int w = 64, h = 48;
+  const host::Colour palette[] = {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 0, 0), rgb(20, 90, 200)};
+  std::mt19937 rnd(7);
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  CairoSurface s(w, h);
+  cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(ref);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  auto source = [&](host::Colour colour) {
+    const host::Colour c = host::resolveColour(colour);
+    cairo_set_source_rgb(cr, host::red(c) / 255.0, host::green(c) / 255.0, host::blue(c) / 255.0);
+  };
+  auto compare = [&](int paint) {
+    const host::Picture p = s.image();
+    cairo_surface_flush(ref);
+    for (int y = 0; y < h; ++y) {
+      const auto* want = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(ref) +
+                                                                y * cairo_image_surface_get_stride(ref));
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(p.pixel(x, y), want[x] & 0xFFFFFFu) << "paint " << paint << ", pixel " << x << "," << y;
+    }
+  };
+  for (int paint = 0; paint < 60; ++paint) {
+    const host::Colour back = palette[pick(3) == 0 ? pick(4) : 0];
+    s.setBackColour(back);
+    s.clear();
+    source(back);
+    cairo_paint(cr);
+    const bool anyRows = paint % 3 == 2;  // else a symbol's few row edges
+    for (int n = pick(80); n > 0; --n) {
+      const host::Colour colour = palette[pick(4)];
+      if (pick(25) == 0) {
+        const int x1 = pick(w), y1 = pick(h), x2 = pick(w), y2 = pick(h);
+        s.line(x1, y1, x2, y2, colour);
+        source(colour);
+        cairo_move_to(cr, x1 + 0.5, y1 + 0.5);
+        cairo_line_to(cr, x2 + 0.5, y2 + 0.5);
+        cairo_stroke(cr);
+        continue;
+      }
+      if (pick(40) == 0) {
+        ASSERT_NO_FATAL_FAILURE(compare(paint));  // a read half way through a paint
+        continue;
+      }
+      const int l = pick(w + 10) - 5, r = l + pick(12);
+      const int t = anyRows ? pick(h + 10) - 5 : (pick(4) == 0 ? 3 : 6);
+      const int b = anyRows ? t + pick(30) : (pick(3) == 0 ? 44 : 38);
+      s.filledBox(l, t, r, b, colour);
+      source(colour);
+      cairo_rectangle(cr, l, t, r - l + 1, b - t + 1);
+      cairo_fill(cr);
+    }
+    ASSERT_NO_FATAL_FAILURE(compare(paint));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(ref);
+}
+
 // Text goes through cairo, boxes past it: each must see what the other drew.
 TEST(CairoSurfaceTest, BoxesAndTextDrawInCallOrder) {
   CairoSurface s(60, 30);
