@@ -52,23 +52,34 @@ common::FontRef defaultFont() {
 }
 
 // Complete before the constructors, which build the vectors holding them.
+// What a surface knows of one glyph of a font: its logical rectangle, once
+// measured, and its mask (see glyphMask), once drawn.
 struct CairoSurface::GlyphMask {
   struct Coverage {
     int dx = 0, dy = 0, width = 0, height = 0;
     std::vector<unsigned char> values;
     bool usable = false;  // false: cairo draws this glyph other than as one grey mask
     double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the origin
+    // The mask's pixels in the text colour over the clean colour, row by
+    // row, for rows of the image still all clean: the very values blending
+    // each coverage there gives (0 leaves the clean colour, 255 is the text
+    // colour), copied instead of blended. Made for one pair of colours.
+    std::vector<std::uint32_t> overClean;
+    std::uint32_t overCleanSolid = 0, overCleanBack = 0;
   } image;
+  bool drawn = false;  // image made
+  bool measured = false;
+  int logicalY = 0, logicalHeight = 0;  // of the logical rectangle, in pango units
 };
 
 struct CairoSurface::PlacedGlyph {
-  const GlyphMask::Coverage* mask;
+  GlyphMask::Coverage* mask;
   long x, y;  // the mask's top left pixel
 };
 
 struct CairoSurface::FontMasks {
   PangoFont* font = nullptr;  // a reference held
-  std::unordered_map<unsigned, GlyphMask> glyphs;
+  std::vector<std::unique_ptr<GlyphMask>> glyphs;  // by glyph id (glyph ids of a font are 16-bit)
   ~FontMasks() {
     if (font) g_object_unref(font);
   }
@@ -666,7 +677,7 @@ void CairoSurface::shapeItem(CachedLayout& entry, const PangoAnalysis& analysis)
                          pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS
                                                                             : PANGO_SHAPE_NONE);
   entry.font = PANGO_FONT(g_object_ref(analysis.font));
-  pango_glyph_string_extents(entry.glyphs, entry.font, nullptr, &entry.logical);
+  runExtents(entry);
   entry.logical.x = 0;
   entry.measured = true;
   entry.serial = pango_context_get_serial(context_);
@@ -840,30 +851,71 @@ void CairoSurface::print(std::u16string_view text) {
 
 void CairoSurface::dropGlyphMasks() {
   glyphMasks_.clear();
+  lastMasks_ = nullptr;
   glyphMaskCount_ = 0;
 }
 
-const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned glyph) {
-  FontMasks* masks = nullptr;
-  for (const auto& m : glyphMasks_)
-    if (m->font == font) masks = m.get();
-  if (masks) {
-    auto found = masks->glyphs.find(glyph);
-    if (found != masks->glyphs.end()) return &found->second;
-  }
-  if (glyphMaskCount_ >= kGlyphMasks) {
-    dropGlyphMasks();
+void CairoSurface::limitGlyphMasks() {
+  if (glyphMaskCount_ >= kGlyphMasks) dropGlyphMasks();
+}
+
+CairoSurface::GlyphMask* CairoSurface::glyphRecord(PangoFont* font, unsigned glyph) {
+  if (glyph > 0xFFFF) return nullptr;
+  FontMasks* masks = lastMasks_;
+  if (!masks || masks->font != font) {
     masks = nullptr;
+    for (const auto& m : glyphMasks_)
+      if (m->font == font) masks = m.get();
+    if (!masks) {
+      glyphMasks_.push_back(std::make_unique<FontMasks>());
+      masks = glyphMasks_.back().get();
+      masks->font = PANGO_FONT(g_object_ref(font));
+    }
+    lastMasks_ = masks;
   }
-  if (!masks) {
-    glyphMasks_.push_back(std::make_unique<FontMasks>());
-    masks = glyphMasks_.back().get();
-    masks->font = PANGO_FONT(g_object_ref(font));
+  if (glyph >= masks->glyphs.size()) masks->glyphs.resize(std::max<std::size_t>(glyph + 1, 2 * masks->glyphs.size()));
+  std::unique_ptr<GlyphMask>& record = masks->glyphs[glyph];
+  if (!record) {
+    record = std::make_unique<GlyphMask>();
+    ++glyphMaskCount_;
   }
-  GlyphMask& mask = masks->glyphs[glyph];
-  ++glyphMaskCount_;
+  return record.get();
+}
+
+void CairoSurface::runExtents(CachedLayout& entry) {
+  limitGlyphMasks();
+  const PangoGlyphString* glyphs = entry.glyphs;
+  PangoRectangle logical{};
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& gi = glyphs->glyphs[i];
+    GlyphMask* g = glyphRecord(entry.font, gi.glyph);
+    if (!g) {
+      // Pango's own glyphs (unknown, empty): measured as pango does.
+      pango_glyph_string_extents(entry.glyphs, entry.font, nullptr, &entry.logical);
+      return;
+    }
+    if (!g->measured) {
+      PangoRectangle r;
+      pango_font_get_glyph_extents(entry.font, gi.glyph, nullptr, &r);
+      g->logicalY = r.y, g->logicalHeight = r.height;
+      g->measured = true;
+    }
+    logical.width += gi.geometry.width;
+    if (i == 0) {
+      logical.y = g->logicalY, logical.height = g->logicalHeight;
+    } else {
+      const int top = std::min(logical.y, g->logicalY);
+      logical.height = std::max(logical.y + logical.height, g->logicalY + g->logicalHeight) - top;
+      logical.y = top;
+    }
+  }
+  entry.logical = logical;
+}
+
+void CairoSurface::drawMask(PangoFont* font, unsigned glyph, GlyphMask& mask) {
+  mask.drawn = true;
   cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return &mask;
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return;
   // Drawn as the text is drawn, black over white on an image like the
   // target, at a whole-pixel origin with room around the glyph's extents:
   // cairo places a glyph's image at the rounded origin, so the coverage is
@@ -871,7 +923,7 @@ const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned
   cairo_glyph_t g{glyph, 0, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
-  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || e.width > 4096 || e.height > 4096) return &mask;
+  if (!std::isfinite(e.x_bearing) || !std::isfinite(e.y_bearing) || e.width > 4096 || e.height > 4096) return;
   constexpr int kRoom = 4;
   const int ox = kRoom - static_cast<int>(std::floor(e.x_bearing));
   const int oy = kRoom - static_cast<int>(std::floor(e.y_bearing));
@@ -923,11 +975,11 @@ const CairoSurface::GlyphMask* CairoSurface::glyphMask(PangoFont* font, unsigned
     }
   }
   cairo_surface_destroy(scratch);
-  return &mask;
 }
 
 bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
   if (!pixels_ || !run.font || !run.glyphs) return false;
+  limitGlyphMasks();
   using Placed = PlacedGlyph;
   std::vector<Placed>& placed = placedGlyphs_;
   placed.clear();
@@ -943,7 +995,10 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     const double gx = x + static_cast<double>(position + gi.geometry.x_offset) / PANGO_SCALE;
     const double gy = gi.geometry.y_offset == 0 ? y : y + static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE;
     if (!(std::abs(gx) < 1e6 && std::abs(gy) < 1e6)) return false;
-    const GlyphMask::Coverage* mask = &glyphMask(run.font, gi.glyph)->image;
+    GlyphMask* record = glyphRecord(run.font, gi.glyph);
+    if (!record) return false;
+    if (!record->drawn) drawMask(run.font, gi.glyph, *record);
+    GlyphMask::Coverage* mask = &record->image;
     if (!mask->usable) return false;
     if (mask->width == 0) continue;
     const double ox = std::floor(gx + 0.5), oy = std::floor(gy + 0.5);
@@ -951,27 +1006,36 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     const long top = static_cast<long>(oy) + mask->dy;
     // A glyph whose image reaches beyond its measured extents may be cut
     // where those of the run end: leave it to cairo. Measured from the
-    // rounded origin and from the exact one, in cairo's 1/256 pixel steps.
-    auto fixedFloor = [](double v) { return std::floor(std::nearbyint(v * 256) / 256); };
-    auto fixedCeil = [](double v) { return std::ceil(std::nearbyint(v * 256) / 256); };
-    for (const double px : {ox, gx})
-      if (left < fixedFloor(px + mask->inkLeft) || left + mask->width > fixedCeil(px + mask->inkRight)) return false;
-    for (const double py : {oy, gy})
-      if (top < fixedFloor(py + mask->inkTop) || top + mask->height > fixedCeil(py + mask->inkBottom)) return false;
+    // rounded origin and from the exact one (the same at a whole pixel), in
+    // cairo's 1/256 pixel steps: pixels lo..hi-1 must lie within
+    // floor(from)..ceil(to) of those steps, compared as whole numbers.
+    auto beyond = [](long lo, long hi, double from, double to) {
+      return static_cast<double>((lo + 1) * 256) <= std::nearbyint(from * 256) ||
+             static_cast<double>((hi - 1) * 256) >= std::nearbyint(to * 256);
+    };
+    const long right = left + mask->width, bottom = top + mask->height;
+    if (beyond(left, right, ox + mask->inkLeft, ox + mask->inkRight) ||
+        (gx != ox && beyond(left, right, gx + mask->inkLeft, gx + mask->inkRight)))
+      return false;
+    if (beyond(top, bottom, oy + mask->inkTop, oy + mask->inkBottom) ||
+        (gy != oy && beyond(top, bottom, gy + mask->inkTop, gy + mask->inkBottom)))
+      return false;
     // Cairo leaves out glyphs well outside the image, which can make a run
     // of several one of one: only runs whose ink is all inside are drawn here.
-    if (left < 0 || top < 0 || left + mask->width > imageWidth_ || top + mask->height > imageHeight_) return false;
+    if (left < 0 || top < 0 || right > imageWidth_ || bottom > imageHeight_) return false;
     // Where two glyphs cover one pixel cairo may composite the run through
     // one mask, which blends that pixel differently: leave such runs to
     // cairo. Glyph boxes often overlap (kerned pairs) with no pixel in both.
     for (const Placed& p : placed) {
-      const long l = std::max(left, p.x), r = std::min(left + mask->width, p.x + p.mask->width);
-      const long t = std::max(top, p.y), b = std::min(top + mask->height, p.y + p.mask->height);
-      for (long py = t; py < b; ++py)
+      const long l = std::max(left, p.x), r = std::min(right, p.x + p.mask->width);
+      const long t = std::max(top, p.y), b = std::min(bottom, p.y + p.mask->height);
+      if (l >= r || t >= b) continue;
+      for (long py = t; py < b; ++py) {
+        const unsigned char* m = mask->values.data() + (py - top) * mask->width - left;
+        const unsigned char* o = p.mask->values.data() + (py - p.y) * p.mask->width - p.x;
         for (long px = l; px < r; ++px)
-          if (mask->values[static_cast<std::size_t>((py - top) * mask->width + (px - left))] &&
-              p.mask->values[static_cast<std::size_t>((py - p.y) * p.mask->width + (px - p.x))])
-            return false;
+          if (m[px] && o[px]) return false;
+      }
     }
     placed.push_back({mask, left, top});
   }
@@ -996,24 +1060,38 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     blend.solid = solid, blend.over = cleanValue_, blend.ready = true;
   }
   for (const Placed& p : placed) {
-    const long l = std::max(p.x, 0L), t = std::max(p.y, 0L);
-    const long r = std::min(p.x + p.mask->width, static_cast<long>(imageWidth_)) - 1;
-    const long b = std::min(p.y + p.mask->height, static_cast<long>(imageHeight_)) - 1;
-    if (l > r || t > b) continue;
+    // Every placed glyph lies inside the image (checked above).
+    const long l = p.x, t = p.y, r = p.x + p.mask->width - 1, b = p.y + p.mask->height - 1;
+    GlyphMask::Coverage& mask = *p.mask;
+    const auto width = static_cast<std::size_t>(mask.width);
+    if (mask.overClean.empty() || mask.overCleanSolid != solid || mask.overCleanBack != blend.over) {
+      mask.overClean.resize(mask.values.size());
+      for (std::size_t k = 0; k < mask.values.size(); ++k) mask.overClean[k] = blend.onClean[mask.values[k]];
+      mask.overCleanSolid = solid, mask.overCleanBack = blend.over;
+    }
     for (long py = t; py <= b; ++py) {
-      const unsigned char* m = p.mask->values.data() + (py - p.y) * p.mask->width + (l - p.x);
+      const std::size_t row = static_cast<std::size_t>(py - t) * width;
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
-      for (long px = l; px <= r; ++px, ++m, ++d) {
-        const std::uint32_t a = *m;
+      // A row of the image still all clean takes the glyph's row over the
+      // clean colour as it is.
+      std::uint32_t differ = 0;
+      for (std::size_t k = 0; k < width; ++k) differ |= d[k] ^ blend.over;
+      if (differ == 0) {
+        std::memcpy(d, mask.overClean.data() + row, width * sizeof *d);
+        continue;
+      }
+      const unsigned char* m = mask.values.data() + row;
+      for (std::size_t k = 0; k < width; ++k) {
+        const std::uint32_t a = m[k];
         if (a == 0) continue;
         if (a == 255) {
-          *d = solid;
+          d[k] = solid;
           continue;
         }
         // The source in the mask, over the destination: each channel
         // d * (255 - a) / 255 + s * a / 255, both rounded, saturated.
-        const std::uint32_t v = *d;
-        *d = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
+        const std::uint32_t v = d[k];
+        d[k] = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
       }
     }
     markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));

@@ -176,7 +176,18 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // glyphs whose ink overlaps, colour or missing glyphs.
   bool drawGlyphs(const CachedLayout& run, double x, double y);
   struct GlyphMask;
-  const GlyphMask* glyphMask(PangoFont* font, unsigned glyph);
+  struct FontMasks;
+  // The surface's record of a glyph of `font`, made empty when new; null for
+  // an id beyond a font's 16 bits (pango's unknown and empty glyphs).
+  GlyphMask* glyphRecord(PangoFont* font, unsigned glyph);
+  // Draws the record's mask once.
+  void drawMask(PangoFont* font, unsigned glyph, GlyphMask& mask);
+  // The run's logical rectangle, added up from its glyphs' as
+  // pango_glyph_string_extents does, their rectangles measured once.
+  void runExtents(CachedLayout& entry);
+  // Starts the records again when there are too many; only between runs,
+  // which hold pointers to them.
+  void limitGlyphMasks();
   void dropGlyphMasks();
   // Inline (defined where they are used): a box's path is a few of these.
   inline void addInk(Colour colour, long right, long bottom);
@@ -268,8 +279,8 @@ class LSK_API CairoSurface final : public DrawingSurface {
   mutable bool cleanKnown_ = false, anyStale_ = false;
   mutable std::uint32_t cleanValue_ = 0;
   // Glyph masks by font and glyph; each font is held while its masks are.
-  struct FontMasks;
   std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
+  FontMasks* lastMasks_ = nullptr;  // the font last asked for
   std::size_t glyphMaskCount_ = 0;
   struct PlacedGlyph;
   std::vector<PlacedGlyph> placedGlyphs_;  // drawGlyphs' list, kept to save allocating
