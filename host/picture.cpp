@@ -235,6 +235,10 @@ std::string_view bmpFile(const PixelRows& rows) {
   if (dataBytes > 0xFFFFFFFFu - kMostHeader) common::raise(common::kInvalidPicture);
   unsigned char* const base = scratch(file, kMostHeader + dataBytes);
   unsigned char* const pixels = base + kMostHeader;
+  // Rows padded to 4 bytes: zeros in each row's last four, then the indices
+  // over all but the padding.
+  if (stride != w)
+    for (std::size_t i = 0; i < h; ++i) std::memset(pixels + i * stride + stride - 4, 0, 4);
   if (!indexRows(rows, palette, pixels + (h - 1) * stride, -static_cast<std::ptrdiff_t>(stride), nullptr)) {
     const std::size_t size = encodeBmp24(rows, file);
     return {reinterpret_cast<const char*>(file.data()), size};
@@ -256,8 +260,6 @@ std::string_view bmpFile(const PixelRows& rows) {
     fileBytes = headerBytes + packedStride * h;
     bmpHeaders(start, fileBytes, headerBytes, w, h, 1, static_cast<unsigned>(colours));
   } else {
-    if (stride != w)
-      for (std::size_t i = 0; i < h; ++i) std::memset(pixels + i * stride + w, 0, stride - w);
     bmpHeaders(start, fileBytes, headerBytes, w, h, 8, static_cast<unsigned>(colours));
   }
   unsigned char* q = start + 54;
@@ -317,6 +319,7 @@ void encodePNG(const PixelRows& rows, std::string& out) {
   if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) common::raise(common::kInvalidPicture);
   thread_local std::vector<unsigned char> raw, deflated;
   thread_local std::vector<std::uint32_t> palette;
+  thread_local std::vector<std::uint8_t> repeats;
   // The image data before compression: each row a filter type byte and the
   // row (ISO/IEC 15948 7.2, 9). With at most 256 colours, indices into a
   // palette of the fewest bits a pixel (1, 2, 4 or 8), no filter (type 0):
@@ -327,7 +330,8 @@ void encodePNG(const PixelRows& rows, std::string& out) {
   std::size_t pitch = w + 1;
   if (static_cast<double>(pitch) * static_cast<double>(h) > 0x7FFFFFFF) common::raise(common::kInvalidPicture);
   unsigned char* data = scratch(raw, pitch * h);
-  const bool paletted = indexRows(rows, palette, data + 1, static_cast<std::ptrdiff_t>(pitch), nullptr);
+  repeats.resize(h);
+  const bool paletted = indexRows(rows, palette, data + 1, static_cast<std::ptrdiff_t>(pitch), repeats.data());
   const std::size_t colours = palette.size();
   const unsigned bits = !paletted ? 8 : colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
   std::size_t compressed = 0;
@@ -338,7 +342,7 @@ void encodePNG(const PixelRows& rows, std::string& out) {
       pitch = packed;
     }
     for (std::size_t y = 0; y < h; ++y) data[y * pitch] = 0;  // filter type None
-    compressed = deflateRows(data, pitch * h, pitch, scratch(deflated, deflateRowsBound(pitch * h)));
+    compressed = deflateRows(data, h, pitch, repeats.data(), scratch(deflated, deflateRowsBound(pitch * h)));
   } else {
     pitch = 3 * w + 1;
     if (static_cast<double>(pitch) * static_cast<double>(h) > 0x7FFFFFFF) common::raise(common::kInvalidPicture);

@@ -117,7 +117,10 @@ std::size_t deflateRowsBound(std::size_t size) {
   return size + size / 3 + 16;
 }
 
-std::size_t deflateRows(const unsigned char* data, std::size_t size, std::size_t pitch, unsigned char* out) {
+std::size_t deflateRows(const unsigned char* data, std::size_t rows, std::size_t pitch, const std::uint8_t* repeats,
+                        unsigned char* out) {
+  const std::size_t size = rows * pitch;
+  auto repeated = [&](std::size_t row) { return repeats && row > 0 && repeats[row]; };
   // The zlib header: deflate with a 32 KB window, "fastest" (RFC 1950 2.2).
   out[0] = 0x78;
   out[1] = 0x01;
@@ -126,19 +129,32 @@ std::size_t deflateRows(const unsigned char* data, std::size_t size, std::size_t
   const Code run = distanceCode(1);
   const bool above = pitch > 0 && pitch <= kWindow;
   const Code up = above ? distanceCode(pitch) : Code{};
+  // How many bytes from `i` on equal those a row up: a repeated row entirely,
+  // the others compared.
+  auto sameAsAbove = [&](std::size_t i) {
+    std::size_t n = i;
+    while (n < size) {
+      const std::size_t row = n / pitch, end = (row + 1) * pitch;
+      if (!repeated(row)) {
+        n += sameBytes(data + n, data + n - pitch, end - n);
+        if (n < end) break;
+      }
+      n = end;
+    }
+    return n - i;
+  };
   for (std::size_t i = 0; i < size;) {
     // The longer match of the byte before (a run) and the row above (most
     // often a whole repeated row, or several); a tie goes to the run, whose
     // distance is the shorter code.
-    const std::size_t most = size - i;
     std::size_t length = 0;
     Code distance{};
     if (i >= 1 && data[i] == data[i - 1]) {
-      length = sameBytes(data + i, data + i - 1, most);
+      length = sameBytes(data + i, data + i - 1, size - i);
       distance = run;
     }
     if (above && i >= pitch && data[i] == data[i - pitch]) {
-      const std::size_t n = sameBytes(data + i, data + i - pitch, most);
+      const std::size_t n = sameAsAbove(i);
       if (n > length) length = n, distance = up;
     }
     if (length < 3) {
@@ -157,7 +173,26 @@ std::size_t deflateRows(const unsigned char* data, std::size_t size, std::size_t
   }
   bits.put(0, 7);  // end of block: code 256, seven zero bits
   bits.flush();
-  const std::uint32_t check = adler32(1, data, size);
+  // The checksum row by row: bytes b0 .. bL-1 after a sum (s1, s2) make it
+  // (s1 + S, s2 + L s1 + W) with S the sum of the bytes and W that of
+  // (L - j) bj, which are the checksum of the row alone begun at (0, 0); a
+  // repeated row has those of the row above.
+  std::uint32_t check = 1;
+  if (!repeats) {
+    check = adler32(1, data, size);
+  } else {
+    std::uint64_t s1 = 1, s2 = 0, rowSum = 0, rowWeighted = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+      if (!repeated(row)) {
+        const std::uint32_t alone = adler32(0, data + row * pitch, pitch);
+        rowSum = alone & 0xFFFF;
+        rowWeighted = alone >> 16;
+      }
+      s2 = (s2 + pitch % kAdlerBase * s1 + rowWeighted) % kAdlerBase;
+      s1 = (s1 + rowSum) % kAdlerBase;
+    }
+    check = static_cast<std::uint32_t>(s2 << 16 | s1);
+  }
   for (int k = 3; k >= 0; --k) *bits.out++ = static_cast<unsigned char>(check >> (8 * k));
   return static_cast<std::size_t>(bits.out - out);
 }

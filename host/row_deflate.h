@@ -14,9 +14,13 @@ namespace host {
 // The largest number of bytes deflateRows writes for `size` bytes of input.
 std::size_t deflateRowsBound(std::size_t size);
 
-// Compresses `size` bytes at `data`, rows of `pitch` bytes each, into `out`
-// (room for deflateRowsBound(size) bytes); returns the bytes written.
-std::size_t deflateRows(const unsigned char* data, std::size_t size, std::size_t pitch, unsigned char* out);
+// Compresses `rows` rows of `pitch` bytes each at `data` into `out` (room for
+// deflateRowsBound(rows * pitch) bytes); returns the bytes written.
+// `repeats`, when given, has one flag a row, 1 when the row equals the row
+// above: those rows are taken as matches without being compared or summed
+// again.
+std::size_t deflateRows(const unsigned char* data, std::size_t rows, std::size_t pitch, const std::uint8_t* repeats,
+                        unsigned char* out);
 
 // The Adler-32 checksum of RFC 1950 of `size` bytes, continuing from `adler`
 // (1 for none yet).

@@ -179,6 +179,19 @@ TEST_F(PictureTest, BmpBytesFollowTheFormat) {
   EXPECT_EQ(b24[55], (first >> 8) & 0xFF);
   EXPECT_EQ(b24[56], first >> 16);
   EXPECT_EQ(b24[54 + 15], 0);
+  // 8-bit: the pad bytes are zeros, also after a wider picture of many
+  // colours has left its indices where this one's rows end.
+  std::vector<std::uint32_t> wide;
+  for (int i = 0; i < 64 * 8; ++i) wide.push_back(static_cast<std::uint32_t>(i % 200 * 0x010101));
+  host::Picture(64, 8, wide).writeBMP(many);
+  const std::string eight = (dir_ / "eight.bmp").string();
+  host::Picture(5, 3, {W, B, 7, W, B, B, 7, W, B, 7, 7, 7, 7, W, B}).writeBMP(eight);
+  const auto b8 = slurp(eight);
+  ASSERT_EQ(b8.size(), 54u + 3 * 4 + 3 * 8);
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(std::vector<unsigned char>(b8.begin() + 66 + 8 * row + 5, b8.begin() + 66 + 8 * row + 8),
+              std::vector<unsigned char>(3, 0))
+        << "row " << row;
 }
 
 // Rows written where they lie (an image surface's memory: a stride wider than
