@@ -1,51 +1,140 @@
 #include "host/cairo/svg_document.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace host {
 
 namespace {
 
-void appendNumber(std::string& out, long v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
+// The document is written through a pointer into `out`, sized beforehand to
+// what it can take at most: each piece's longest form is known, so nothing
+// is checked or grown piece by piece.
+class Writer {
+ public:
+  explicit Writer(char* at) : p_(at) {}
+  char* end() const { return p_; }
 
-// Up to three decimals, no trailing zeros, no locale.
-void appendDecimal(std::string& out, double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-  std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
-  while (s.back() == '0') s.remove_suffix(1);
-  if (s.back() == '.') s.remove_suffix(1);
-  out += s == "-0" ? "0" : s;
-}
+  void put(char c) { *p_++ = c; }
+  template <std::size_t N>
+  void put(const char (&literal)[N]) {
+    std::memcpy(p_, literal, N - 1);
+    p_ += N - 1;
+  }
+  void put(std::string_view s) {
+    std::memcpy(p_, s.data(), s.size());
+    p_ += s.size();
+  }
 
-void appendColour(std::string& out, std::uint32_t rrggbb) {
-  static const char hex[] = "0123456789abcdef";
-  out += '#';
-  for (int shift = 20; shift >= 0; shift -= 4) out += hex[rrggbb >> shift & 0xF];
-}
+  // A whole number, in at most kNumber characters.
+  void number(long v) {
+    if (v >= 0 && v < 10000) {
+      // The sizes and places of a picture: 1 to 4 digits, two at a time.
+      const unsigned u = static_cast<unsigned>(v);
+      if (u < 10) {
+        *p_++ = static_cast<char>('0' + u);
+      } else if (u < 100) {
+        pair(u);
+      } else if (u < 1000) {
+        *p_++ = static_cast<char>('0' + u / 100);
+        pair(u % 100);
+      } else {
+        pair(u / 100);
+        pair(u % 100);
+      }
+      return;
+    }
+    p_ = std::to_chars(p_, p_ + kNumber, v).ptr;
+  }
 
-void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default:
-        // Control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        break;
+  // Up to three decimals, no trailing zeros, no locale, "0" for what rounds
+  // to zero, in at most kDecimal characters: what to_chars gives in fixed
+  // notation with 3 decimals, trimmed. The positions and sizes of texts are
+  // mostly fractions of a power of two (pango units are 1/1024 pixel); such
+  // a value is rounded here exactly, half to even as to_chars rounds.
+  void decimal(double v) {
+    __extension__ typedef unsigned __int128 Wide;
+    constexpr double kScale = 4294967296.0;  // 2^32: exact, and v * 2^32 too
+    const double scaled = v * kScale;
+    if (std::fabs(v) < 1e9 && scaled == std::floor(scaled)) {
+      const bool negative = scaled < 0;
+      const auto units = static_cast<std::uint64_t>(negative ? -scaled : scaled);  // v = ±units / 2^32
+      const Wide thousandths = static_cast<Wide>(units) * 1000u;
+      std::uint64_t q = static_cast<std::uint64_t>(thousandths >> 32);
+      const std::uint64_t rest = static_cast<std::uint64_t>(thousandths) & 0xFFFFFFFFu, half = 0x80000000u;
+      if (rest > half || (rest == half && (q & 1))) ++q;
+      if (q == 0) return put('0');
+      if (negative) put('-');
+      p_ = std::to_chars(p_, p_ + kDecimal, q / 1000).ptr;
+      const unsigned fraction = static_cast<unsigned>(q % 1000);
+      if (fraction != 0) {
+        const char digits[3] = {static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                                static_cast<char>('0' + fraction % 10)};
+        const std::size_t n = digits[2] != '0' ? 3 : digits[1] != '0' ? 2 : 1;
+        put('.');
+        put(std::string_view(digits, n));
+      }
+      return;
+    }
+    char buf[kDecimal];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
+    if (r.ec != std::errc()) s = "0";  // no picture places a text that far
+    while (s.back() == '0') s.remove_suffix(1);
+    if (s.back() == '.') s.remove_suffix(1);
+    put(s == "-0" ? std::string_view("0") : s);
+  }
+
+  void colour(std::uint32_t rrggbb) {
+    static const char hex[] = "0123456789abcdef";
+    *p_++ = '#';
+    for (int shift = 20; shift >= 0; shift -= 4) *p_++ = hex[rrggbb >> shift & 0xF];
+  }
+
+  // `text` as XML character data or attribute value, in at most
+  // kEscaped * text.size() characters.
+  void escaped(std::string_view text) {
+    for (const char c : text) {
+      switch (c) {
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '"': put("&quot;"); break;
+        default:
+          // Control characters are not allowed in XML 1.0.
+          if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') *p_++ = c;
+          break;
+      }
     }
   }
-}
+
+  static constexpr std::size_t kNumber = 20;   // a long with its sign
+  static constexpr std::size_t kDecimal = 48;  // fixed notation with 3 decimals of |v| < 1e43, else "0"
+  static constexpr std::size_t kColour = 7;
+  static constexpr std::size_t kEscaped = 6;  // "&quot;" for one character
+
+ private:
+  // Two digits of 0..99.
+  void pair(unsigned u) {
+    static constexpr char kDigits[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(p_, kDigits + 2 * u, 2);
+    p_ += 2;
+  }
+
+  char* p_;
+};
 
 struct Rect {
   int x, y, w, h;
@@ -56,6 +145,55 @@ struct ColourRects {
   std::uint32_t colour;
   std::vector<Rect> rects;
 };
+
+// A run of one colour in the row above, with the rectangle it grows.
+struct Open {
+  int x, w;
+  std::uint32_t colour;
+  std::size_t group, rect;  // byColour[group].rects[rect]
+};
+
+// svgDocument's buffers, kept by each thread and reused.
+struct Scratch {
+  std::vector<ColourRects> byColour;
+  std::vector<Open> above, current;
+  std::vector<const ColourRects*> order;
+  std::vector<char> text;  // the document as it is written, grown to the largest yet
+};
+
+// This thread's buffers, looked up once a document: through a call the
+// compiler cannot see into, or it looks the thread_local up again at every
+// use.
+[[gnu::noinline]] Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+// The end of the run of pixels of colour c (0xRRGGBB) that starts before
+// `from` in a row of `width` pixels: the first pixel at or after `from` of
+// another colour, or `width`.
+int runEnd(const std::uint32_t* row, int from, int width, std::uint32_t c) {
+  int x = from;
+#ifdef __SSE2__
+  // Four pixels at a time, their top bytes ignored.
+  const __m128i mask = _mm_set1_epi32(0xFFFFFF), colour = _mm_set1_epi32(static_cast<int>(c));
+  for (; x + 4 <= width; x += 4) {
+    const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), mask);
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, colour)));
+    if (same != 0xF) return x + __builtin_ctz(~same);
+  }
+#endif
+  while (x < width && ((row[x] ^ c) & 0xFFFFFFu) == 0) ++x;
+  return x;
+}
+
+constexpr char kRectOpen[] = "<rect x=\"";
+constexpr char kRectY[] = "\" y=\"";
+constexpr char kRectWidth[] = "\" width=\"";
+constexpr char kRectHeight[] = "\" height=\"";
+constexpr char kRectClose[] = "\"/>\n";
+constexpr std::size_t kRectMost =
+    sizeof kRectOpen + sizeof kRectY + sizeof kRectWidth + sizeof kRectHeight + sizeof kRectClose + 4 * Writer::kNumber;
 
 }  // namespace
 
@@ -84,15 +222,12 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
   // Rectangles by colour: each row's runs of one colour other than the
   // background, a run continuing the same run of the row above grows that
   // rectangle down. A row equal to the row above grows every rectangle the
-  // row above continues. The buffers are kept by each thread and reused.
-  thread_local std::vector<ColourRects> byColour;
+  // row above continues.
+  Scratch& s = scratch();
+  std::vector<ColourRects>& byColour = s.byColour;
+  std::vector<Open>& above = s.above;
+  std::vector<Open>& current = s.current;
   std::size_t colours = 0;  // in use in byColour
-  struct Open {
-    int x, w;
-    std::uint32_t colour;
-    std::size_t group, rect;  // byColour[group].rects[rect]
-  };
-  thread_local std::vector<Open> above, current;
   above.clear();
   std::size_t lastGroup = 0;
   auto groupOf = [&](std::uint32_t c) {
@@ -104,26 +239,27 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
     byColour[colours].rects.clear();
     return lastGroup = colours++;
   };
-  const std::size_t w = static_cast<std::size_t>(std::max(rows.width, 0));
+  const int width = std::max(rows.width, 0);
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof *rows.data;
   int repeated = 0;  // rows equal to the row above since the last that was not
   auto growRepeated = [&] {
     if (repeated > 0)
       for (const Open& o : above) byColour[o.group].rects[o.rect].h += repeated;
     repeated = 0;
   };
+  std::size_t rectCount = 0;
   for (int y = 0; y < rows.height; ++y) {
     const std::uint32_t* row = rows.data + static_cast<std::size_t>(y) * rows.stride;
-    if (y > 0 && std::memcmp(row, row - rows.stride, w * sizeof *row) == 0) {
+    if (y > 0 && std::memcmp(row, row - rows.stride, rowBytes) == 0) {
       ++repeated;
       continue;
     }
     growRepeated();
     current.clear();
     std::size_t a = 0;
-    for (int x = 0; x < rows.width;) {
+    for (int x = 0; x < width;) {
       const std::uint32_t c = row[x] & 0xFFFFFFu;
-      int end = x + 1;
-      while (end < rows.width && (row[end] & 0xFFFFFFu) == c) ++end;
+      const int end = runEnd(row, x + 1, width, c);
       if (c != background) {
         while (a < above.size() && above[a].x < x) ++a;
         if (a < above.size() && above[a].x == x && above[a].w == end - x && above[a].colour == c) {
@@ -134,6 +270,7 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
           auto& rects = byColour[g].rects;
           rects.push_back({x, y, end - x, 1});
           current.push_back({x, end - x, c, g, rects.size() - 1});
+          ++rectCount;
         }
       }
       x = end;
@@ -142,68 +279,109 @@ void svgDocument(const PixelRows& rows, Colour backColour, const std::vector<Cai
   }
   growRepeated();
   // The groups in the order of their colours' values.
-  thread_local std::vector<const ColourRects*> order;
+  std::vector<const ColourRects*>& order = s.order;
   order.clear();
   for (std::size_t g = 0; g < colours; ++g) order.push_back(&byColour[g]);
   std::sort(order.begin(), order.end(), [](const ColourRects* p, const ColourRects* q) { return p->colour < q->colour; });
 
-  out.clear();
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  appendNumber(out, rows.width);
-  out += "\" height=\"";
-  appendNumber(out, rows.height);
-  out += "\" viewBox=\"0 0 ";
-  appendNumber(out, rows.width);
-  out += ' ';
-  appendNumber(out, rows.height);
-  out += "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
-  appendColour(out, background);
-  out += "\"/>\n";
+  constexpr char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  constexpr char kHeight[] = "\" height=\"";
+  constexpr char kViewBox[] = "\" viewBox=\"0 0 ";
+  constexpr char kBackground[] = "\" shape-rendering=\"crispEdges\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
+  constexpr char kBackgroundClose[] = "\"/>\n";
+  constexpr char kGroupOpen[] = "<g fill=\"";
+  constexpr char kGroupOpenClose[] = "\">\n";
+  constexpr char kGroupClose[] = "</g>\n";
+  constexpr char kTextOpen[] = "<text x=\"";
+  constexpr char kTextY[] = "\" y=\"";
+  constexpr char kFamily[] = "\" font-family=\"";
+  constexpr char kFamilySeparator[] = ", ";
+  constexpr char kSize[] = "\" font-size=\"";
+  constexpr char kBold[] = "\" font-weight=\"bold";
+  constexpr char kItalic[] = "\" font-style=\"italic";
+  constexpr char kDecoration[] = "\" text-decoration=\"";
+  constexpr char kUnderline[] = "underline";
+  constexpr char kBoth[] = "underline line-through";
+  constexpr char kLineThrough[] = "line-through";
+  constexpr char kFill[] = "\" fill=\"";
+  constexpr char kTextBody[] = "\" xml:space=\"preserve\">";
+  constexpr char kTextClose[] = "</text>\n";
+  constexpr char kEnd[] = "</svg>\n";
+
+  // The most the document can take (each literal's size counts its NUL too).
+  std::size_t most = sizeof kHead + sizeof kHeight + sizeof kViewBox + 1 + sizeof kBackground +
+                     sizeof kBackgroundClose + sizeof kEnd + 4 * Writer::kNumber + Writer::kColour +
+                     colours * (sizeof kGroupOpen + Writer::kColour + sizeof kGroupOpenClose + sizeof kGroupClose) +
+                     rectCount * kRectMost;
+  constexpr std::size_t kTextMost = sizeof kTextOpen + sizeof kTextY + sizeof kFamily + sizeof kFamilySeparator +
+                                    sizeof kSize + sizeof kBold + sizeof kItalic + sizeof kDecoration + sizeof kBoth +
+                                    sizeof kFill + sizeof kTextBody + sizeof kTextClose + 3 * Writer::kDecimal +
+                                    Writer::kColour;
+  for (const auto& t : texts)
+    most += kTextMost + Writer::kEscaped * (t.font.name.size() + t.family.size() + t.text.size());
+  if (s.text.size() < most) s.text.resize(most);
+  Writer w(s.text.data());
+
+  w.put(kHead);
+  w.number(rows.width);
+  w.put(kHeight);
+  w.number(rows.height);
+  w.put(kViewBox);
+  w.number(rows.width);
+  w.put(' ');
+  w.number(rows.height);
+  w.put(kBackground);
+  w.colour(background);
+  w.put(kBackgroundClose);
   for (const ColourRects* group : order) {
-    out += "<g fill=\"";
-    appendColour(out, group->colour);
-    out += "\">\n";
+    w.put(kGroupOpen);
+    w.colour(group->colour);
+    w.put(kGroupOpenClose);
     for (const Rect& r : group->rects) {
-      out += "<rect x=\"";
-      appendNumber(out, r.x);
-      out += "\" y=\"";
-      appendNumber(out, r.y);
-      out += "\" width=\"";
-      appendNumber(out, r.w);
-      out += "\" height=\"";
-      appendNumber(out, r.h);
-      out += "\"/>\n";
+      w.put(kRectOpen);
+      w.number(r.x);
+      w.put(kRectY);
+      w.number(r.y);
+      w.put(kRectWidth);
+      w.number(r.w);
+      w.put(kRectHeight);
+      w.number(r.h);
+      w.put(kRectClose);
     }
-    out += "</g>\n";
+    w.put(kGroupClose);
   }
   for (const auto& t : texts) {
-    out += "<text x=\"";
-    appendDecimal(out, t.x);
-    out += "\" y=\"";
-    appendDecimal(out, t.baseline);
-    out += "\" font-family=\"";
-    appendEscaped(out, t.font.name);
+    w.put(kTextOpen);
+    w.decimal(t.x);
+    w.put(kTextY);
+    w.decimal(t.baseline);
+    w.put(kFamily);
+    w.escaped(t.font.name);
     if (!t.family.empty() && t.family != t.font.name) {
-      out += ", ";
-      appendEscaped(out, t.family);
+      w.put(kFamilySeparator);
+      w.escaped(t.family);
     }
-    out += "\" font-size=\"";
-    appendDecimal(out, t.sizePx);
-    out += '"';
-    if (t.font.bold || t.font.weight >= 600) out += " font-weight=\"bold\"";
-    if (t.font.italic) out += " font-style=\"italic\"";
+    w.put(kSize);
+    w.decimal(t.sizePx);
+    if (t.font.bold || t.font.weight >= 600) w.put(kBold);
+    if (t.font.italic) w.put(kItalic);
     if (t.font.underline || t.font.strikethrough) {
-      out += " text-decoration=\"";
-      out += t.font.underline ? (t.font.strikethrough ? "underline line-through" : "underline") : "line-through";
-      out += '"';
+      w.put(kDecoration);
+      if (!t.font.underline)
+        w.put(kLineThrough);
+      else if (t.font.strikethrough)
+        w.put(kBoth);
+      else
+        w.put(kUnderline);
     }
-    out += " fill=\"";
-    appendColour(out, static_cast<std::uint32_t>(red(t.colour)) << 16 | green(t.colour) << 8 | blue(t.colour));
-    out += "\" xml:space=\"preserve\">";
-    appendEscaped(out, t.text);
-    out += "</text>\n";
+    w.put(kFill);
+    w.colour(static_cast<std::uint32_t>(red(t.colour)) << 16 | green(t.colour) << 8 | blue(t.colour));
+    w.put(kTextBody);
+    w.escaped(t.text);
+    w.put(kTextClose);
   }
-  out += "</svg>\n";
+  w.put(kEnd);
+  out.assign(s.text.data(), w.end());
 }
 
 }  // namespace host
