@@ -30,6 +30,22 @@ long px(double v) {
 // resolveColour without the call for a plain RGB colour.
 inline Colour resolved(Colour c) { return c & kSystemColourFlag ? resolveColour(c) : c & 0x00FFFFFFu; }
 
+// n (1 to 16) words of v from p on, in a few overlapping stores whatever n
+// is: boxes a few pixels wide fill without a loop's branch per word.
+inline void fillShort(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+  if (n < 4) {
+    p[0] = p[n / 2] = p[n - 1] = v;
+    return;
+  }
+  const std::uint32_t four[4] = {v, v, v, v};
+  std::memcpy(p, four, sizeof four);
+  std::memcpy(p + n - 4, four, sizeof four);
+  if (n > 8) {
+    std::memcpy(p + 4, four, sizeof four);
+    std::memcpy(p + n - 8, four, sizeof four);
+  }
+}
+
 // n words of v from p on: a few stores, then copies of what is done already,
 // doubling (memcpy is many times faster than a loop of single stores).
 void fillRun(std::uint32_t* p, std::size_t n, std::uint32_t v) {
@@ -379,7 +395,7 @@ void CairoSurface::flushBand() const {
       const auto width = static_cast<std::size_t>(box.right - box.left + 1);
       std::uint32_t* colours = band_.colours.data() + box.left;
       if (width <= 16)
-        for (std::size_t x = 0; x < width; ++x) colours[x] = box.value;
+        fillShort(colours, width, box.value);
       else
         fillRun(colours, width, box.value);
       if (!cleanKnown_ || box.value != cleanValue_)
