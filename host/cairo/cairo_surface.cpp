@@ -307,7 +307,8 @@ void CairoSurface::fillImage(std::uint32_t value) {
   cleanValue_ = value;
 }
 
-inline bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
+// Inlined where it is called: every box of a symbol comes this way.
+[[gnu::always_inline]] inline bool CairoSurface::fillPixels(long l, long t, long r, long b, Colour colour) {
   if (!pixels_) return false;
   l = std::max(l, 0L);
   t = std::max(t, 0L);
