@@ -697,13 +697,13 @@ void CairoSurface::shapeItem(CachedLayout& entry, const PangoAnalysis& analysis)
   runExtents(entry);
   entry.logical.x = 0;
   entry.measured = true;
-  entry.serial = pango_context_get_serial(context_);
+  entry.serial = serial_;
 }
 
 bool CairoSurface::shape(CachedLayout& entry) {
   entry.dropGlyphs();
   if (!fastText_ || font_->underline || font_->strikethrough || !plainText(entry.text)) return false;
-  const guint serial = pango_context_get_serial(context_);
+  const guint serial = serial_;
   if (!itemCache_ || itemCache_->serial != serial) {
     itemCache_ = std::make_unique<ItemCache>();
     itemCache_->serial = serial;
@@ -749,17 +749,26 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
     layoutFont_ = *font_;
     layoutFontSet_ = true;
   }
-  std::string utf8 = common::toUtf8(text);
+  serial_ = pango_context_get_serial(context_);
+  // Most texts are ASCII, compared with the cached UTF-8 as they are.
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+  std::string utf8 = ascii ? std::string() : common::toUtf8(text);
+  auto same = [&](const std::string& cached) {
+    if (!ascii) return cached == utf8;
+    return cached.size() == text.size() &&
+           std::equal(text.begin(), text.end(), cached.begin(),
+                      [](char16_t c, char d) { return c == static_cast<unsigned char>(d); });
+  };
   for (auto it = layouts_.begin(); it != layouts_.end(); ++it) {
-    if ((*it)->text != utf8) continue;
+    if (!same((*it)->text)) continue;
     std::rotate(it, it + 1, layouts_.end());  // now the most recently used
     CachedLayout& hit = *layouts_.back();
     // Shaped for a context since changed (a new target): shape again.
-    if (hit.glyphs && hit.serial != pango_context_get_serial(context_) && !shape(hit)) break;
+    if (hit.glyphs && hit.serial != serial_ && !shape(hit)) break;
     return hit;
   }
   std::unique_ptr<CachedLayout> entry;
-  auto found = std::find_if(layouts_.begin(), layouts_.end(), [&](const auto& e) { return e->text == utf8; });
+  auto found = std::find_if(layouts_.begin(), layouts_.end(), [&](const auto& e) { return same(e->text); });
   if (found != layouts_.end()) {
     entry = std::move(*found);  // a shaped entry that no longer shapes as one run
     layouts_.erase(found);
@@ -769,7 +778,12 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
     entry = std::move(layouts_.front());  // the least recently used one, same font
     layouts_.erase(layouts_.begin());
   }
-  entry->text = std::move(utf8);
+  if (ascii) {
+    entry->text.resize(text.size());
+    std::transform(text.begin(), text.end(), entry->text.begin(), [](char16_t c) { return static_cast<char>(c); });
+  } else {
+    entry->text = std::move(utf8);
+  }
   entry->measured = false;
   if (!shape(*entry)) {
     if (!entry->layout) {
@@ -783,9 +797,9 @@ CairoSurface::CachedLayout& CairoSurface::layoutFor(std::u16string_view text) {
   return *layouts_.back();
 }
 
-void CairoSurface::measure(std::u16string_view text, double& w, double& h) {
+CairoSurface::CachedLayout& CairoSurface::measure(std::u16string_view text, double& w, double& h) {
   CachedLayout& l = layoutFor(text.empty() ? u" " : text);
-  const guint serial = pango_context_get_serial(context_);
+  const guint serial = serial_;
   if (!l.glyphs && (!l.measured || l.serial != serial)) {
     pango_layout_get_extents(l.layout, nullptr, &l.logical);
     l.measured = true;
@@ -793,6 +807,7 @@ void CairoSurface::measure(std::u16string_view text, double& w, double& h) {
   }
   w = text.empty() ? 0.0 : static_cast<double>(l.logical.width) / PANGO_SCALE;
   h = static_cast<double>(l.logical.height) / PANGO_SCALE;
+  return l;
 }
 
 double CairoSurface::textWidth(std::u16string_view text) {
@@ -809,7 +824,7 @@ double CairoSurface::textHeight(std::u16string_view text) {
 
 void CairoSurface::print(std::u16string_view text) {
   double w, h;
-  measure(text, w, h);
+  CachedLayout& l = measure(text, w, h);  // the text's own layout unless it is empty
   const double x = std::round(pxX(curX_)), y = std::round(pxY(curY_));
   if (!transparent_ && w > 0) {
     const long l = px(x), t = px(y);
@@ -824,7 +839,6 @@ void CairoSurface::print(std::u16string_view text) {
   if (!text.empty()) {
     if (textRuns_) {
       // Recorded for a vector document instead of drawn.
-      CachedLayout& l = layoutFor(text);
       TextRun run;
       run.x = x;
       run.baseline = y + static_cast<double>(l.glyphs ? -l.logical.y : pango_layout_get_baseline(l.layout)) / PANGO_SCALE;
@@ -842,7 +856,6 @@ void CairoSurface::print(std::u16string_view text) {
       }
       textRuns_->push_back(std::move(run));
     } else {
-      CachedLayout& l = layoutFor(text);
       // Where the layout puts its line: the run's baseline below the top.
       const double baseline = y + static_cast<double>(-l.logical.y) / PANGO_SCALE;
       if (!l.glyphs || !drawGlyphs(l, x, baseline)) {
@@ -1090,10 +1103,16 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
       const std::size_t row = static_cast<std::size_t>(py - t) * width;
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
       // A row of the image still all clean takes the glyph's row over the
-      // clean colour as it is.
-      std::uint32_t differ = 0;
-      for (std::size_t k = 0; k < width; ++k) differ |= d[k] ^ blend.over;
-      if (differ == 0) {
+      // clean colour as it is: known so outside the row's columns that may
+      // differ (its stale ones are reset above), else read.
+      const Columns& maybe = differs_[static_cast<std::size_t>(py)];
+      bool clean = cleanKnown_ && (maybe.right < maybe.left || maybe.right < l || maybe.left > r);
+      if (!clean) {
+        std::uint32_t differ = 0;
+        for (std::size_t k = 0; k < width; ++k) differ |= d[k] ^ blend.over;
+        clean = differ == 0;
+      }
+      if (clean) {
         std::memcpy(d, mask.overClean.data() + row, width * sizeof *d);
         continue;
       }

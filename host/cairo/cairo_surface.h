@@ -155,12 +155,13 @@ class LSK_API CairoSurface final : public DrawingSurface {
   void setSource(Colour c);
   double pxX(double x) const { return (x - originX_) * unitX_; }
   double pxY(double y) const { return (y - originY_) * unitY_; }
-  // Pixel extent of `text` in the current font (logical rectangle).
-  void measure(std::u16string_view text, double& w, double& h);
+  // Pixel extent of `text` in the current font (logical rectangle), and the
+  // layout measured (of " " for an empty text).
+  struct CachedLayout;
+  CachedLayout& measure(std::u16string_view text, double& w, double& h);
   // A layout of `text` in the current font. The last few texts keep their
   // laid-out layouts and extents: a paint measures "X" and prints its texts,
   // and the next paint asks for the same ones again.
-  struct CachedLayout;
   CachedLayout& layoutFor(std::u16string_view text);
   // Shapes the entry's text as one glyph run when a layout of it would be
   // just that run; false when it needs the full layout.
@@ -292,6 +293,7 @@ class LSK_API CairoSurface final : public DrawingSurface {
   Blend blend_;
   cairo_t* cr_ = nullptr;
   PangoContext* context_ = nullptr;
+  unsigned serial_ = 0;  // the text context's, when layoutFor last looked
   std::vector<std::unique_ptr<CachedLayout>> layouts_;  // most recently used last
   PangoFontDescription* fontDescription_ = nullptr;    // of layoutFont_
   PangoAttrList* fontAttributes_ = nullptr;            // underline, strikethrough of layoutFont_

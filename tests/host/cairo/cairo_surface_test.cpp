@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -382,6 +383,54 @@ TEST(CairoSurfaceTest, RandomTextsShapeAsTheirFullLayouts) {
       }
       ASSERT_TRUE(fast.image().pixels() == full.image().pixels());
     }
+  }
+}
+
+// Glyphs blended straight into the pixels must give what cairo's own text
+// drawing gives whatever lies under them, paint after paint on one surface:
+// rows still in the clean colour, boxes under part of a glyph, a background
+// colour change, a cairo line in between (after which nothing is known
+// clean), and earlier texts cleared away.
+TEST(CairoSurfaceTest, GlyphsOverAnyPixelsMatchCairosText) {
+  const int w = 90, h = 40;
+  const host::Colour palette[] = {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 0, 0), rgb(20, 90, 200)};
+  const std::u16string texts[] = {u"5901234", u"Wave To", u"ijl|", u"\u00C5g\u00E9"};
+  std::mt19937 rnd(11);
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  CairoSurface fast(w, h), full(w, h);
+  full.setFastText(false);
+  for (int paint = 0; paint < 80; ++paint) {
+    const host::Colour back = palette[pick(4) == 0 ? pick(4) : 0];
+    std::vector<std::function<void(CairoSurface&)>> steps;
+    steps.push_back([=](CairoSurface& s) {
+      s.setBackColour(back);
+      s.clear();
+    });
+    for (int n = 1 + pick(8); n > 0; --n) {
+      const host::Colour colour = palette[pick(4)];
+      const int kind = pick(6);
+      if (kind == 0) {
+        const int x1 = pick(w), y1 = pick(h), x2 = pick(w), y2 = pick(h);
+        steps.push_back([=](CairoSurface& s) { s.line(x1, y1, x2, y2, colour); });
+      } else if (kind <= 2) {
+        const int l = pick(w), t = pick(h), r = l + pick(20), b = t + pick(20);
+        steps.push_back([=](CairoSurface& s) { s.filledBox(l, t, r, b, colour); });
+      } else {
+        const std::u16string& text = texts[pick(4)];
+        const int x = pick(w - 40), y = pick(h - 14);
+        steps.push_back([=, &text](CairoSurface& s) {
+          s.setTextColour(colour);
+          s.setCurrentX(x);
+          s.setCurrentY(y);
+          s.print(text);
+        });
+      }
+    }
+    for (const auto& step : steps) {
+      step(fast);
+      step(full);
+    }
+    ASSERT_TRUE(fast.image().pixels() == full.image().pixels()) << "paint " << paint;
   }
 }
 
