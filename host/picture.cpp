@@ -385,8 +385,15 @@ void encodePNG(const PixelRows& rows, std::string& out) {
     }
     appendChunk(out, "PLTE", entries, 3 * colours);
   }
-  appendChunk(out, "IDAT", deflated.data(), compressed);
+  // The stream in chunks of at most 1 GiB (a chunk's length has 31 bits).
+  constexpr std::size_t kMostChunk = std::size_t{1} << 30;
+  for (std::size_t at = 0; at < compressed; at += kMostChunk)
+    appendChunk(out, "IDAT", deflated.data() + at, std::min(kMostChunk, compressed - at));
   appendChunk(out, "IEND", nullptr, 0);
+  // The buffers of a very large picture are not kept for the labels after it.
+  constexpr std::size_t kMostKept = std::size_t{64} << 20;
+  if (raw.size() > kMostKept) std::vector<unsigned char>().swap(raw);
+  if (deflated.size() > kMostKept) std::vector<unsigned char>().swap(deflated);
 }
 
 Picture readBMP(const std::string& path) {
