@@ -193,12 +193,14 @@ bool indexRows(const PixelRows& rows, std::vector<std::uint32_t>& palette, unsig
           continue;
         }
       }
-      for (; x < end; ++x) {
-        const std::uint32_t v = src[x] & 0xFFFFFFu;
+      // A colour seen before is found at the first probe; a new one (256 a
+      // picture at most) takes the slow path. 0 when the palette is full.
+      auto lookUp = [&](std::size_t at) __attribute__((always_inline)) -> unsigned {
+        const std::uint32_t v = src[at] & 0xFFFFFFu;
         std::size_t slot = (v * 2654435761u) >> 22 & (kSlots - 1);
-        while (keys[slot] != v) {
+        while (keys[slot] != v) [[unlikely]] {
           if (keys[slot] == kFree) {
-            if (palette.size() == 256) return false;
+            if (palette.size() == 256) return 0;
             keys[slot] = v;
             values[slot] = static_cast<std::uint8_t>(palette.size());
             palette.push_back(v);
@@ -206,8 +208,18 @@ bool indexRows(const PixelRows& rows, std::vector<std::uint32_t>& palette, unsig
           }
           slot = (slot + 1) & (kSlots - 1);
         }
-        dst[x] = values[slot];
+        dst[at] = values[slot];
+        return 1;
+      };
+      unsigned fits = 1;
+      if (end - x == 8) {
+        // Eight at once, without a loop whose end the processor mispredicts.
+        fits = lookUp(x) & lookUp(x + 1) & lookUp(x + 2) & lookUp(x + 3) & lookUp(x + 4) & lookUp(x + 5) &
+               lookUp(x + 6) & lookUp(x + 7);
+        x = end;
       }
+      for (; x < end; ++x) fits &= lookUp(x);
+      if (!fits) return false;
       lastWord = src[end - 1];
       lastIndex = dst[end - 1];
     }
