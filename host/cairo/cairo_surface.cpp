@@ -324,24 +324,29 @@ void CairoSurface::fillImage(std::uint32_t value) {
     fillImage(value);
     return true;
   }
-  if (!boxes_.empty()) {
+  if (boxCount_ > 0) {
     // A box of the last one's rows and colour touching it (a space after a
     // bar's trailing strip) makes one box with it: nothing came in between.
-    PendingBox& last = boxes_.back();
+    PendingBox& last = boxes_[boxCount_ - 1];
     if (last.top == top && last.bottom == bottom && last.value == value && left <= last.right + 1 &&
         right >= last.left - 1) {
       last.left = std::min(last.left, left), last.right = std::max(last.right, right);
       return true;
     }
   }
-  if (boxes_.size() >= kMaxPendingBoxes) flushBand();
+  if (boxCount_ == boxes_.size()) {
+    if (boxes_.empty())
+      boxes_.resize(kMaxPendingBoxes);  // once: a push is then a store
+    else
+      flushBand();
+  }
   // A box over the last one's rows (most of a symbol's) adds no edges.
-  if ((boxes_.empty() || boxes_.back().top != top || boxes_.back().bottom != bottom) &&
+  if ((boxCount_ == 0 || boxes_[boxCount_ - 1].top != top || boxes_[boxCount_ - 1].bottom != bottom) &&
       (!addEdge(top) || !addEdge(bottom + 1))) {
     flushBand();
     addEdge(top), addEdge(bottom + 1);
   }
-  boxes_.push_back({left, top, right, bottom, value});
+  boxes_[boxCount_++] = {left, top, right, bottom, value};
   return true;
 }
 
@@ -366,12 +371,12 @@ void CairoSurface::markDirty(int l, int t, int r, int b) const {
 }
 
 void CairoSurface::dropBand() const {
-  boxes_.clear();
+  boxCount_ = 0;
   edgeCount_ = 0;
 }
 
 void CairoSurface::flushBand() const {
-  if (boxes_.empty()) return;
+  if (boxCount_ == 0) return;
   if (cairoPending_) {
     cairo_surface_flush(target_);  // finish whatever cairo still has pending on these pixels
     cairoPending_ = false;
@@ -391,7 +396,8 @@ void CairoSurface::flushBand() const {
     // another colour (a box in the clean colour over one of them leaves it
     // counted, which costs a later clear a few columns, nothing more).
     int inkLeft = imageWidth_, inkRight = -1;
-    for (const PendingBox& box : boxes_) {
+    for (std::size_t k = 0; k < boxCount_; ++k) {
+      const PendingBox& box = boxes_[k];
       if (box.top > top || box.bottom < top) continue;
       const auto width = static_cast<std::size_t>(box.right - box.left + 1);
       std::uint32_t* colours = band_.colours.data() + box.left;

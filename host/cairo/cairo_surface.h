@@ -238,7 +238,8 @@ class LSK_API CairoSurface final : public DrawingSurface {
     int left, top, right, bottom;
     std::uint32_t value;
   };
-  mutable std::vector<PendingBox> boxes_;
+  mutable std::vector<PendingBox> boxes_;  // the first boxCount_ are pending
+  mutable std::size_t boxCount_ = 0;
   // The rows where the set of covering boxes changes: each pending box's top
   // and bottom + 1, ascending, distinct. Bounded, so that writing costs at
   // most a few passes over the pending boxes; a box with new rows beyond
