@@ -1056,9 +1056,8 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     if (beyond(top, bottom, oy + mask->inkTop, oy + mask->inkBottom) ||
         (gy != oy && beyond(top, bottom, gy + mask->inkTop, gy + mask->inkBottom)))
       return false;
-    // Cairo leaves out glyphs well outside the image, which can make a run
-    // of several one of one: only runs whose ink is all inside are drawn here.
-    if (left < 0 || top < 0 || right > imageWidth_ || bottom > imageHeight_) return false;
+    // A glyph wholly outside the image changes no pixel, whether cairo
+    // leaves it out or not; one partly outside is cut at the image's edge.
     // Where two glyphs cover one pixel cairo may composite the run through
     // one mask, which blends that pixel differently: leave such runs to
     // cairo. Glyph boxes often overlap (kerned pairs) with no pixel in both.
@@ -1096,17 +1095,20 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     blend.solid = solid, blend.over = cleanValue_, blend.ready = true;
   }
   for (const Placed& p : placed) {
-    // Every placed glyph lies inside the image (checked above).
-    const long l = p.x, t = p.y, r = p.x + p.mask->width - 1, b = p.y + p.mask->height - 1;
+    // The part of the glyph inside the image.
+    const long l = std::max(p.x, 0L), t = std::max(p.y, 0L);
+    const long r = std::min(p.x + p.mask->width, static_cast<long>(imageWidth_)) - 1;
+    const long b = std::min(p.y + p.mask->height, static_cast<long>(imageHeight_)) - 1;
+    if (l > r || t > b) continue;
     GlyphMask::Coverage& mask = *p.mask;
-    const auto width = static_cast<std::size_t>(mask.width);
+    const auto width = static_cast<std::size_t>(r - l + 1);
     if (mask.overClean.empty() || mask.overCleanSolid != solid || mask.overCleanBack != blend.over) {
       mask.overClean.resize(mask.values.size());
       for (std::size_t k = 0; k < mask.values.size(); ++k) mask.overClean[k] = blend.onClean[mask.values[k]];
       mask.overCleanSolid = solid, mask.overCleanBack = blend.over;
     }
     for (long py = t; py <= b; ++py) {
-      const std::size_t row = static_cast<std::size_t>(py - t) * width;
+      const auto row = static_cast<std::size_t>((py - p.y) * mask.width + (l - p.x));
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
       // A row of the image still all clean takes the glyph's row over the
       // clean colour as it is: known so outside the row's columns that may

@@ -390,7 +390,7 @@ TEST(CairoSurfaceTest, RandomTextsShapeAsTheirFullLayouts) {
 // drawing gives whatever lies under them, paint after paint on one surface:
 // rows still in the clean colour, boxes under part of a glyph, a background
 // colour change, a cairo line in between (after which nothing is known
-// clean), and earlier texts cleared away.
+// clean), earlier texts cleared away, and texts cut at the image's edges.
 TEST(CairoSurfaceTest, GlyphsOverAnyPixelsMatchCairosText) {
   const int w = 90, h = 40;
   const host::Colour palette[] = {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 0, 0), rgb(20, 90, 200)};
@@ -417,7 +417,7 @@ TEST(CairoSurfaceTest, GlyphsOverAnyPixelsMatchCairosText) {
         steps.push_back([=](CairoSurface& s) { s.filledBox(l, t, r, b, colour); });
       } else {
         const std::u16string& text = texts[pick(4)];
-        const int x = pick(w - 40), y = pick(h - 14);
+        const int x = pick(w + 10) - 20, y = pick(h + 4) - 10;  // some cut at an edge
         steps.push_back([=, &text](CairoSurface& s) {
           s.setTextColour(colour);
           s.setCurrentX(x);
