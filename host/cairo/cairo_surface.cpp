@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1019,6 +1020,22 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
   using Placed = PlacedGlyph;
   std::vector<Placed>& placed = placedGlyphs_;
   placed.clear();
+  bool overlapping = false;  // a pixel in two glyphs
+  bool inside = true;        // every glyph wholly inside the image
+  // Whether cairo composites the run through one mask: when a glyph's box
+  // meets the box of those before it, in its 1/256 pixel steps, with the
+  // glyphs at whole pixels (as the target's font options have them) and, to
+  // be sure, at their exact positions too.
+  struct Boxes {
+    long long x1 = LLONG_MAX, y1 = LLONG_MAX, x2 = LLONG_MIN, y2 = LLONG_MIN;
+    bool meet = false;
+    void add(long long l, long long t, long long r, long long b) {
+      if (!meet && l != r && t != b) meet = r > x1 && l < x2 && b > y1 && t < y2;
+      x1 = std::min(x1, l), y1 = std::min(y1, t), x2 = std::max(x2, r), y2 = std::max(y2, b);
+    }
+  } atPixels, exact;
+  auto steps = [](double v) { return static_cast<long long>(std::nearbyint(v * 256)); };
+  int drawnGlyphs = 0;
   const PangoGlyphString* glyphs = run.glyphs;
   int advance = 0;
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
@@ -1036,8 +1053,17 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     if (!record->drawn) drawMask(run.font, gi.glyph, *record);
     GlyphMask::Coverage* mask = &record->image;
     if (!mask->usable) return false;
-    if (mask->width == 0) continue;
     const double ox = std::floor(gx + 0.5), oy = std::floor(gy + 0.5);
+    ++drawnGlyphs;
+    {
+      const long long bl = steps(mask->inkLeft), bt = steps(mask->inkTop);
+      const long long br = steps(mask->inkRight), bb = steps(mask->inkBottom);
+      const long long px = static_cast<long long>(ox) * 256, py = static_cast<long long>(oy) * 256;
+      atPixels.add(px + bl, py + bt, px + br, py + bb);
+      const long long ex = steps(gx), ey = steps(gy);
+      exact.add(ex + bl, ey + bt, ex + br, ey + bb);
+    }
+    if (mask->width == 0) continue;
     const long left = static_cast<long>(ox) + mask->dx;
     const long top = static_cast<long>(oy) + mask->dy;
     // A glyph whose image reaches beyond its measured extents may be cut
@@ -1058,10 +1084,13 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
       return false;
     // A glyph wholly outside the image changes no pixel, whether cairo
     // leaves it out or not; one partly outside is cut at the image's edge.
-    // Where two glyphs cover one pixel cairo may composite the run through
-    // one mask, which blends that pixel differently: leave such runs to
-    // cairo. Glyph boxes often overlap (kerned pairs) with no pixel in both.
+    if (left < 0 || top < 0 || right > imageWidth_ || bottom > imageHeight_) inside = false;
+    // Where two glyphs cover one pixel cairo composites the run through one
+    // mask, the glyphs' coverages added (saturated) and blended once, not
+    // glyph by glyph. Glyph boxes often overlap (kerned pairs) with no pixel
+    // in both.
     for (const Placed& p : placed) {
+      if (overlapping) break;
       const long l = std::max(left, p.x), r = std::min(right, p.x + p.mask->width);
       const long t = std::max(top, p.y), b = std::min(bottom, p.y + p.mask->height);
       if (l >= r || t >= b) continue;
@@ -1069,11 +1098,16 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
         const unsigned char* m = mask->values.data() + (py - top) * mask->width - left;
         const unsigned char* o = p.mask->values.data() + (py - p.y) * p.mask->width - p.x;
         for (long px = l; px < r; ++px)
-          if (m[px] && o[px]) return false;
+          if (m[px] && o[px]) overlapping = true;
       }
     }
     placed.push_back({mask, left, top});
   }
+  // Shared pixels blend through one mask or glyph by glyph; where that is
+  // unsure (cairo may leave out glyphs outside the image, or the two ways
+  // of placing glyphs disagree), cairo draws.
+  const bool runMask = drawnGlyphs > 1 && atPixels.meet;
+  if (overlapping && (!inside || atPixels.meet != exact.meet)) return false;
   flushBand();
   if (cairoPending_) {
     cairo_surface_flush(target_);
@@ -1094,6 +1128,12 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     }
     blend.solid = solid, blend.over = cleanValue_, blend.ready = true;
   }
+  if (overlapping && runMask) {
+    blendRunMask(placed, solid);
+    return true;
+  }
+  // Otherwise cairo draws glyph after glyph, each over what the one before
+  // drew, as here.
   for (const Placed& p : placed) {
     // The part of the glyph inside the image.
     const long l = std::max(p.x, 0L), t = std::max(p.y, 0L);
@@ -1142,6 +1182,47 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
   }
   return true;
+}
+
+void CairoSurface::blendRunMask(const std::vector<PlacedGlyph>& placed, std::uint32_t solid) {
+  // The run's box inside the image, and its mask: each glyph's coverage
+  // added in, saturated at 255 (an 8-bit mask's ADD).
+  long l = imageWidth_, t = imageHeight_, r = -1, b = -1;
+  for (const PlacedGlyph& p : placed) {
+    l = std::min(l, std::max(p.x, 0L)), t = std::min(t, std::max(p.y, 0L));
+    r = std::max(r, std::min(p.x + p.mask->width, static_cast<long>(imageWidth_)) - 1);
+    b = std::max(b, std::min(p.y + p.mask->height, static_cast<long>(imageHeight_)) - 1);
+  }
+  if (l > r || t > b) return;
+  const auto width = static_cast<std::size_t>(r - l + 1);
+  std::vector<unsigned char>& mask = runMask_;
+  mask.assign(width * static_cast<std::size_t>(b - t + 1), 0);
+  for (const PlacedGlyph& p : placed) {
+    const long gl = std::max(p.x, l), gt = std::max(p.y, t);
+    const long gr = std::min(p.x + p.mask->width - 1, r), gb = std::min(p.y + p.mask->height - 1, b);
+    for (long py = gt; py <= gb; ++py) {
+      const unsigned char* from = p.mask->values.data() + (py - p.y) * p.mask->width + (gl - p.x);
+      unsigned char* to = mask.data() + static_cast<std::size_t>(py - t) * width + static_cast<std::size_t>(gl - l);
+      for (long k = 0; k <= gr - gl; ++k) to[k] = static_cast<unsigned char>(std::min(255, to[k] + from[k]));
+    }
+  }
+  const Blend& blend = blend_;
+  for (long py = t; py <= b; ++py) {
+    const unsigned char* m = mask.data() + static_cast<std::size_t>(py - t) * width;
+    auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
+    for (std::size_t k = 0; k < width; ++k) {
+      const std::uint32_t a = m[k];
+      if (a == 0) continue;
+      if (a == 255) {
+        d[k] = solid;
+        continue;
+      }
+      const std::uint32_t v = d[k];
+      d[k] = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
+    }
+  }
+  markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+  for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
 }
 
 void CairoSurface::refresh() {

@@ -176,6 +176,9 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // drawn) where that would not give cairo's pixels: no pixels at hand,
   // glyphs whose ink overlaps, colour or missing glyphs.
   bool drawGlyphs(const CachedLayout& run, double x, double y);
+  struct PlacedGlyph;
+  // Blends a run whose glyphs share pixels through one mask of them all.
+  void blendRunMask(const std::vector<PlacedGlyph>& placed, std::uint32_t solid);
   struct GlyphMask;
   struct FontMasks;
   // The surface's record of a glyph of `font`, made empty when new; null for
@@ -284,8 +287,8 @@ class LSK_API CairoSurface final : public DrawingSurface {
   std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
   FontMasks* lastMasks_ = nullptr;  // the font last asked for
   std::size_t glyphMaskCount_ = 0;
-  struct PlacedGlyph;
   std::vector<PlacedGlyph> placedGlyphs_;  // drawGlyphs' list, kept to save allocating
+  std::vector<unsigned char> runMask_;     // blendRunMask's mask, kept likewise
   struct Blend {
     bool ready = false;
     std::uint32_t solid = 0, over = 0;  // text colour and the pixel value onClean is over
