@@ -1021,7 +1021,10 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
   std::vector<Placed>& placed = placedGlyphs_;
   placed.clear();
   bool overlapping = false;  // a pixel in two glyphs
-  bool inside = true;        // every glyph wholly inside the image
+  // Cairo leaves out glyphs whose origin lies beyond ten times the font's
+  // size outside the image; none lies beyond twice its size here.
+  bool near = true;
+  const double margin = 2 * font_->size * kPixelsPerPoint;
   // Whether cairo composites the run through one mask: when a glyph's box
   // meets the box of those before it, in its 1/256 pixel steps, with the
   // glyphs at whole pixels (as the target's font options have them) and, to
@@ -1084,7 +1087,7 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
       return false;
     // A glyph wholly outside the image changes no pixel, whether cairo
     // leaves it out or not; one partly outside is cut at the image's edge.
-    if (left < 0 || top < 0 || right > imageWidth_ || bottom > imageHeight_) inside = false;
+    near = near && gx > -margin && gx < imageWidth_ + margin && gy > -margin && gy < imageHeight_ + margin;
     // Where two glyphs cover one pixel cairo composites the run through one
     // mask, the glyphs' coverages added (saturated) and blended once, not
     // glyph by glyph. Glyph boxes often overlap (kerned pairs) with no pixel
@@ -1104,10 +1107,10 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
     placed.push_back({mask, left, top});
   }
   // Shared pixels blend through one mask or glyph by glyph; where that is
-  // unsure (cairo may leave out glyphs outside the image, or the two ways
-  // of placing glyphs disagree), cairo draws.
+  // unsure (cairo may leave out glyphs far outside the image, or the two
+  // ways of placing glyphs disagree), cairo draws.
   const bool runMask = drawnGlyphs > 1 && atPixels.meet;
-  if (overlapping && (!inside || atPixels.meet != exact.meet)) return false;
+  if (overlapping && (!near || atPixels.meet != exact.meet)) return false;
   flushBand();
   if (cairoPending_) {
     cairo_surface_flush(target_);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/error.h"
@@ -392,14 +393,24 @@ TEST(CairoSurfaceTest, RandomTextsShapeAsTheirFullLayouts) {
 // colour change, a cairo line in between (after which nothing is known
 // clean), earlier texts cleared away, and texts cut at the image's edges.
 TEST(CairoSurfaceTest, GlyphsOverAnyPixelsMatchCairosText) {
-  const int w = 90, h = 40;
+  const int w = 120, h = 40;
   const host::Colour palette[] = {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 0, 0), rgb(20, 90, 200)};
-  const std::u16string texts[] = {u"5901234", u"Wave To", u"ijl|", u"\u00C5g\u00E9"};
+  // Texts and fonts whose glyphs share pixels (through cairo's one mask or
+  // glyph after glyph) and ones whose glyphs keep apart.
+  const std::u16string texts[] = {u"5901234", u"Wave To", u"ijl|", u"\u00C5g\u00E9", u"AVAWAY LTA", u"ffi/fj"};
+  std::vector<common::FontRef> fonts{host::defaultFont()};
+  for (const auto& [name, size, bold, italic] : {std::tuple{"Times New Roman", 12.0, false, true},
+                                                 std::tuple{"DejaVu Sans", 10.0, true, false},
+                                                 std::tuple{"Arial", 14.0, true, true}}) {
+    auto f = std::make_shared<common::Font>();
+    f->name = name, f->size = size, f->bold = bold, f->italic = italic;
+    fonts.push_back(f);
+  }
   std::mt19937 rnd(11);
   auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
   CairoSurface fast(w, h), full(w, h);
   full.setFastText(false);
-  for (int paint = 0; paint < 80; ++paint) {
+  for (int paint = 0; paint < 150; ++paint) {
     const host::Colour back = palette[pick(4) == 0 ? pick(4) : 0];
     std::vector<std::function<void(CairoSurface&)>> steps;
     steps.push_back([=](CairoSurface& s) {
@@ -416,9 +427,11 @@ TEST(CairoSurfaceTest, GlyphsOverAnyPixelsMatchCairosText) {
         const int l = pick(w), t = pick(h), r = l + pick(20), b = t + pick(20);
         steps.push_back([=](CairoSurface& s) { s.filledBox(l, t, r, b, colour); });
       } else {
-        const std::u16string& text = texts[pick(4)];
+        const std::u16string& text = texts[pick(6)];
+        const common::FontRef font = fonts[static_cast<std::size_t>(pick(4))];
         const int x = pick(w + 10) - 20, y = pick(h + 4) - 10;  // some cut at an edge
         steps.push_back([=, &text](CairoSurface& s) {
+          s.setFont(font);
           s.setTextColour(colour);
           s.setCurrentX(x);
           s.setCurrentY(y);
