@@ -10,6 +10,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "common/error.h"
 #include "common/text.h"
 
@@ -19,14 +23,13 @@ namespace {
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 // To whole pixels as lrint rounds (halves to even, in the current rounding
-// mode), without its library call for the values coordinates take: adding
-// and taking away 1.5 * 2^52 leaves a double no fraction bits, rounding it
-// the same way.
-long px(double v) {
-  constexpr double kWhole = 6755399441055744.0;
-  if (std::abs(v) < 1e15) return static_cast<long>((v + kWhole) - kWhole);
-  return std::lrint(v);
-}
+// mode). On x86-64 that is one instruction, cvtsd2si, the very one the C
+// library's lrint runs there; here it comes without the library call.
+#if defined(__x86_64__)
+long px(double v) { return _mm_cvtsd_si64(_mm_set_sd(v)); }
+#else
+long px(double v) { return std::lrint(v); }
+#endif
 
 // resolveColour without the call for a plain RGB colour.
 inline Colour resolved(Colour c) { return c & kSystemColourFlag ? resolveColour(c) : c & 0x00FFFFFFu; }
