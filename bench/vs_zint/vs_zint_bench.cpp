@@ -5,7 +5,10 @@
 // from a cache of the same few strings (a batch never repeats a line).
 //
 // Ours paints into a surface of the picture's fitted size (the surface a
-// batch line uses); zint encodes and renders into its own RGB buffer.
+// batch line uses) and then takes its pixels, as an encoder would: the
+// surface may keep boxes pending until its pixels are read, so a paint
+// alone would leave work undone that zint's buffer has done. zint encodes
+// and renders into its own RGB buffer.
 
 #include <benchmark/benchmark.h>
 #include <zint.h>
@@ -73,6 +76,8 @@ void ours(benchmark::State& state, Kind kind, bool text) {
     control.state() = base;
     control.barcode(wide[i++ % wide.size()]);
     control.paintBarcode();
+    const host::PixelRows rows = surface.pixelRows(surface.pixelWidth(), surface.pixelHeight());
+    benchmark::DoNotOptimize(rows.data);
     benchmark::ClobberMemory();
   }
   state.SetLabel(std::to_string(surface.pixelWidth()) + "x" + std::to_string(surface.pixelHeight()));
