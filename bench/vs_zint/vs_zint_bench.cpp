@@ -4,8 +4,8 @@
 // iteration takes the next of 4,096 random texts, so neither side works
 // from a cache of the same few strings (a batch never repeats a line).
 //
-// Ours paints into a surface of the picture's fitted size (the surface a
-// batch line uses) and then takes its pixels, as an encoder would: the
+// Ours paints each text into a surface of its picture's fitted size (the
+// surface a batch line uses) and then takes its pixels, as an encoder would: the
 // surface may keep boxes pending until its pixels are read, so a paint
 // alone would leave work undone that zint's buffer has done. zint encodes
 // and renders into its own RGB buffer.
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "barcode/core/linovarx.h"
@@ -65,16 +66,24 @@ void ours(benchmark::State& state, Kind kind, bool text) {
   control.Xsize(2);
   control.bardrawText(text);
   const barcode::State base = control.state();
-  // The fitted size of the first text's picture, as a batch line would have.
-  control.barcode(wide[0]);
-  control.paintBarcode();
-  const auto& s = control.state();
-  surface.resize(std::max<int>(surface.inkRight(), s.barsymbolEnd - 1) + 1 + s.barleftMargin,
-                 surface.inkBottom() + 1 + s.bartopMargin);
+  // Each text's picture on a surface of its fitted size, as a batch line
+  // has it (a surface of another size is a new image, as zint allocates a
+  // new buffer for each symbol).
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& t : wide) {
+    control.state() = base;
+    control.barcode(t);
+    control.paintBarcode();
+    const auto& s = control.state();
+    sizes.emplace_back(std::max<int>(surface.inkRight(), s.barsymbolEnd - 1) + 1 + s.barleftMargin,
+                       surface.inkBottom() + 1 + s.bartopMargin);
+  }
   std::size_t i = 0;
   for (auto _ : state) {
+    const std::size_t k = i++ % wide.size();
+    surface.resize(sizes[k].first, sizes[k].second);
     control.state() = base;
-    control.barcode(wide[i++ % wide.size()]);
+    control.barcode(wide[k]);
     control.paintBarcode();
     const host::PixelRows rows = surface.pixelRows(surface.pixelWidth(), surface.pixelHeight());
     benchmark::DoNotOptimize(rows.data);
