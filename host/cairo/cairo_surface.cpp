@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -115,11 +116,58 @@ void requireRasterSize(int widthPx, int heightPx) {
 }
 }  // namespace
 
+// Pixel memory of a raster surface's images, freed with the last image made
+// over it. A surface that is resized (a batch sizes it to each picture)
+// makes its next image over the same memory when it is large enough and no
+// one else holds the old image: no allocation, and none of the page faults
+// a freshly mapped picture of 128 KiB or more costs on every line.
+struct CairoSurface::PixelMemory {
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
+  ~PixelMemory() { std::free(data); }
+};
+
+namespace {
+const cairo_user_data_key_t kPixelMemoryKey{};
+}  // namespace
+
+cairo_surface_t* CairoSurface::newImage(int widthPx, int heightPx) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, widthPx);
+  if (stride <= 0) common::raise(common::kOutOfMemory);
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(heightPx);
+  // Reused when the old image is ours alone (our reference and those of our
+  // cairo context) and the memory is not far larger than needed.
+  const bool reuse = memory_ && memory_->size >= bytes && memory_->size / 4 <= bytes && target_ &&
+                     memory_.use_count() == 2 &&
+                     cairo_surface_get_reference_count(target_) <= (cr_ ? 1u + contextReferences_ : 1u);
+  std::shared_ptr<PixelMemory> memory = memory_;
+  if (!reuse) {
+    memory = std::make_shared<PixelMemory>();
+    const std::size_t rounded = (bytes + 63) / 64 * 64;
+    memory->data = static_cast<unsigned char*>(std::aligned_alloc(64, rounded));
+    if (!memory->data) common::raise(common::kOutOfMemory);
+    memory->size = rounded;
+  }
+  cairo_surface_t* image =
+      cairo_image_surface_create_for_data(memory->data, CAIRO_FORMAT_RGB24, widthPx, heightPx, stride);
+  auto* hold = new std::shared_ptr<PixelMemory>(memory);
+  if (cairo_surface_set_user_data(image, &kPixelMemoryKey, hold,
+                                  [](void* p) { delete static_cast<std::shared_ptr<PixelMemory>*>(p); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    delete hold;
+    cairo_surface_destroy(image);
+    common::raise(common::kOutOfMemory);
+  }
+  memory_ = std::move(memory);
+  return image;
+}
+
 CairoSurface::CairoSurface(int widthPx, int heightPx) : font_(defaultFont()) {
   width_ = std::max(widthPx, 1);
   height_ = std::max(heightPx, 1);
   requireRasterSize(width_, height_);
-  attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_));
+  attach(newImage(width_, height_));
+  staleImage();
   clear();
 }
 
@@ -219,7 +267,9 @@ void CairoSurface::attach(cairo_surface_t* target) {
       stale_.assign(static_cast<std::size_t>(imageHeight_), Columns{});
     }
   }
+  const unsigned before = cairo_surface_get_reference_count(target_);
   cr_ = cairo_create(target_);
+  contextReferences_ = cairo_surface_get_reference_count(target_) - before;
   if (context_) {
     // A new image of another size: the same text context, matched to the new
     // target (layouts notice when that changes anything and lay out again).
@@ -516,6 +566,16 @@ void CairoSurface::freshen(int top, int bottom) const {
     st = Columns{};
   }
   if (top == 0 && bottom == imageHeight_ - 1) anyStale_ = false;
+}
+
+void CairoSurface::staleImage() {
+  if (!pixels_) return;
+  const Colour c = resolveColour(back_);
+  cleanValue_ = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  cleanKnown_ = true;
+  std::fill(differs_.begin(), differs_.end(), Columns{});
+  std::fill(stale_.begin(), stale_.end(), Columns{0, imageWidth_ - 1});
+  anyStale_ = true;
 }
 
 void CairoSurface::syncPixels() const {
@@ -1278,9 +1338,10 @@ void CairoSurface::resize(int widthPx, int heightPx) {
     height_ = heightPx;
   } else {
     requireRasterSize(widthPx, heightPx);
-    attach(cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPx, heightPx));
+    attach(newImage(widthPx, heightPx));
     width_ = widthPx;
     height_ = heightPx;
+    staleImage();
     clear();
   }
   if (mode_ == ScaleMode::User) setUserScale(userLeft_, userTop_, userRight_, userBottom_);

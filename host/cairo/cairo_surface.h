@@ -152,6 +152,12 @@ class LSK_API CairoSurface final : public DrawingSurface {
 
  private:
   void attach(cairo_surface_t* target);
+  // A raster image of this size, over the memory of the last one when that
+  // can be reused; raises 7 when memory runs out.
+  cairo_surface_t* newImage(int widthPx, int heightPx);
+  struct PixelMemory;
+  std::shared_ptr<PixelMemory> memory_;
+  unsigned contextReferences_ = 0;  // references cr_ holds to target_
   void setSource(Colour c);
   double pxX(double x) const { return (x - originX_) * unitX_; }
   double pxY(double y) const { return (y - originY_) * unitY_; }
@@ -217,6 +223,11 @@ class LSK_API CairoSurface final : public DrawingSurface {
     cairoPending_ = true;
     cleanKnown_ = false;  // cairo may draw anywhere
   }
+  // A new image's memory holds anything: every pixel of it counts as stale
+  // in the background colour, reset when its row is first drawn or read
+  // (with the boxes over it, in the same pass), so the clear that follows
+  // writes nothing yet.
+  void staleImage();
   // Resets the stale columns of rows top..bottom (all rows: 0, height - 1)
   // to the clean colour.
   void freshen(int top, int bottom) const;

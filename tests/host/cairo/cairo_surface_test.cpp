@@ -475,6 +475,44 @@ TEST(CairoSurfaceTest, FontIsHeldByReference) {
   EXPECT_THROW(s.setFont(nullptr), common::RuntimeError);
 }
 
+// A batch resizes one surface to every picture; its images reuse one block
+// of memory where they can. Each size must paint what a fresh surface of
+// that size paints, and an image someone else still holds must keep its
+// pixels when the surface moves on.
+TEST(CairoSurfaceTest, ResizedSurfacesPaintAsFreshOnesAndLeaveHeldImagesAlone) {
+  const std::array<int, 2> sizes[] = {{70, 50}, {60, 50}, {100, 20}, {30, 30}, {200, 10}, {70, 50}, {8, 400}, {71, 49}};
+  CairoSurface reused(70, 50);
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    reused.resize(w, h);
+    CairoSurface fresh(w, h);
+    for (CairoSurface* s : {&reused, &fresh}) {
+      s->clear();
+      s->filledBox(2, 1, 5, h - 3, rgb(0, 0, 0));
+      s->filledBox(w - 4, 0, w + 10, 4, rgb(0, 0, 255));
+      s->setCurrentX(3);
+      s->setCurrentY(h / 3);
+      s->print(u"Ag1");
+    }
+    ASSERT_TRUE(reused.image().pixels() == fresh.image().pixels());
+  }
+
+  CairoSurface s(60, 40);
+  s.filledBox(10, 10, 20, 30, rgb(0, 0, 0));
+  cairo_surface_t* held = cairo_surface_reference(s.source());
+  auto pixelsOf = [](cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const auto* data = cairo_image_surface_get_data(image);
+    return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(image) * cairo_image_surface_get_height(image));
+  };
+  const auto before = pixelsOf(held);
+  s.resize(50, 40);  // fits in the held image's memory
+  s.filledBox(0, 0, 49, 39, rgb(255, 0, 0));
+  EXPECT_EQ(s.image().pixel(0, 0), kRedPx);
+  EXPECT_TRUE(pixelsOf(held) == before);
+  cairo_surface_destroy(held);
+}
+
 TEST(CairoSurfaceTest, RefreshCallsTheHandlerAndResizeKeepsSettings) {
   CairoSurface s(10, 10);
   int refreshes = 0;
