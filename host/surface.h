@@ -3,6 +3,7 @@
 // current scale: pixels, twips (15 twips = 1 pixel at 96 dpi) or a user
 // coordinate system. Every call succeeds or throws common::RuntimeError.
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -37,6 +38,17 @@ class LSK_API DrawingSurface {
   virtual void clear() = 0;
   // Every pixel from (x1, y1) to (x2, y2), both corners included.
   virtual void filledBox(double x1, double y1, double x2, double y2, Colour colour) = 0;
+  // A run of boxes drawn in order, each as filledBox draws it: the same
+  // calls one by one unless a surface draws a run faster. A symbol's
+  // character is one run, given in one call instead of one per element.
+  struct Box {
+    double x1, y1, x2, y2;
+    Colour colour;
+  };
+  virtual void filledBoxes(const Box* boxes, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k)
+      filledBox(boxes[k].x1, boxes[k].y1, boxes[k].x2, boxes[k].y2, boxes[k].colour);
+  }
   // A one-pixel line from (x1, y1) to (x2, y2).
   virtual void line(double x1, double y1, double x2, double y2, Colour colour) = 0;
   // Fill used by circleSector.

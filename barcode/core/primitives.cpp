@@ -23,19 +23,52 @@ void LinovarX::addBar(i16 w, bool black, i16 Y) {
 }
 
 void LinovarX::paintChar2(const std::u16string& patternColor, const std::u16string& patternBars, i16 top) {
-  for (std::size_t k = 0; k < patternColor.size(); ++k) {
-    const bool black = patternColor[k] == u'b';
-    const char16_t m = k < patternBars.size() ? patternBars[k] : u'\0';
-    switch (m) {
-      case u'n':
-      case u'1': addBar(s_.narrowWidth, black, top); break;
-      case u'w': addBar(s_.wideWidth, black, top); break;
-      case u'2':
-      case u'3':
-      case u'4': addBar(mul16(m - u'0', s_.narrowWidth), black, top); break;
-      default: break;  // no width: nothing painted, currentX stays
+  // The boxes addBar would draw, element by element, collected and given to
+  // the surface as one run (the same boxes in the same order).
+  constexpr std::size_t kRun = 64;
+  host::DrawingSurface::Box run[kRun];
+  std::size_t n = 0;
+  const auto fore = static_cast<host::Colour>(s_.barForeColor);
+  const auto back = static_cast<host::Colour>(s_.barBackColor);
+  const auto box = [&](i16 x1, i16 x2, i16 y2, host::Colour colour) {
+    if (n == kRun) {
+      n = 0;  // before the call: boxes it raised over are not drawn again below
+      surface_.filledBoxes(run, kRun);
     }
+    run[n++] = {static_cast<double>(x1), static_cast<double>(top), static_cast<double>(x2),
+                static_cast<double>(y2), colour};
+  };
+  try {
+    for (std::size_t k = 0; k < patternColor.size(); ++k) {
+      const bool black = patternColor[k] == u'b';
+      const char16_t m = k < patternBars.size() ? patternBars[k] : u'\0';
+      i16 w = 0;
+      switch (m) {
+        case u'n':
+        case u'1': w = s_.narrowWidth; break;
+        case u'w': w = s_.wideWidth; break;
+        case u'2':
+        case u'3':
+        case u'4': w = mul16(m - u'0', s_.narrowWidth); break;
+        default: continue;  // no width: nothing painted, currentX stays
+      }
+      // As addBar: a bar's w columns and its 4-unit strip, or a space.
+      const i16 y2 = add16(add16(add16(top, s_.barDrawHeight), -1), s_.guardExtra);
+      const i16 x = s_.currentX;
+      if (black) {
+        if (w > 0) box(x, add16(x, w - 1), y2, fore);
+        box(add16(x, w), add16(add16(x, w), 3), y2, back);
+      } else {
+        box(x, add16(add16(x, w), -1), y2, back);
+      }
+      s_.currentX = add16(x, w);
+    }
+  } catch (...) {
+    // What came before the failing element is drawn, as element by element.
+    if (n > 0) surface_.filledBoxes(run, n);
+    throw;
   }
+  if (n > 0) surface_.filledBoxes(run, n);
 }
 
 void LinovarX::paintChar(const std::u16string& patternColor, const std::u16string& patternBars) {

@@ -35,6 +35,10 @@ long px(double v) { return std::lrint(v); }
 // resolveColour without the call for a plain RGB colour.
 inline Colour resolved(Colour c) { return c & kSystemColourFlag ? resolveColour(c) : c & 0x00FFFFFFu; }
 
+// A resolved colour as an opaque pixel: the same word in RGB24 and in
+// premultiplied ARGB32.
+inline std::uint32_t pixelValue(Colour c) { return 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c); }
+
 // n (1 to 16) words of v from p on, in a few overlapping stores whatever n
 // is: boxes a few pixels wide fill without a loop's branch per word.
 inline void fillShort(std::uint32_t* p, std::size_t n, std::uint32_t v) {
@@ -369,14 +373,14 @@ void CairoSurface::fillImage(std::uint32_t value) {
   r = std::min(r, static_cast<long>(imageWidth_) - 1);
   b = std::min(b, static_cast<long>(imageHeight_) - 1);
   if (l > r || t > b) return true;
-  const Colour c = resolved(colour);
-  // Opaque, so the same word in RGB24 and in premultiplied ARGB32.
-  const std::uint32_t value = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
-  const int left = static_cast<int>(l), top = static_cast<int>(t), right = static_cast<int>(r),
-            bottom = static_cast<int>(b);
+  pend(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b), pixelValue(resolved(colour)));
+  return true;
+}
+
+[[gnu::always_inline]] inline void CairoSurface::pend(int left, int top, int right, int bottom, std::uint32_t value) {
   if (left == 0 && top == 0 && right == imageWidth_ - 1 && bottom == imageHeight_ - 1) {
     fillImage(value);
-    return true;
+    return;
   }
   if (boxCount_ > 0) {
     // A box of the last one's rows and colour touching it (a space after a
@@ -385,7 +389,7 @@ void CairoSurface::fillImage(std::uint32_t value) {
     if (last.top == top && last.bottom == bottom && last.value == value && left <= last.right + 1 &&
         right >= last.left - 1) {
       last.left = std::min(last.left, left), last.right = std::max(last.right, right);
-      return true;
+      return;
     }
   }
   if (boxCount_ == boxes_.size()) {
@@ -401,7 +405,6 @@ void CairoSurface::fillImage(std::uint32_t value) {
     addEdge(top), addEdge(bottom + 1);
   }
   boxes_[boxCount_++] = {left, top, right, bottom, value};
-  return true;
 }
 
 bool CairoSurface::addEdge(int y) const {
@@ -571,7 +574,7 @@ void CairoSurface::freshen(int top, int bottom) const {
 void CairoSurface::staleImage() {
   if (!pixels_) return;
   const Colour c = resolveColour(back_);
-  cleanValue_ = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  cleanValue_ = pixelValue(c);
   cleanKnown_ = true;
   std::fill(differs_.begin(), differs_.end(), Columns{});
   std::fill(stale_.begin(), stale_.end(), Columns{0, imageWidth_ - 1});
@@ -619,6 +622,38 @@ void CairoSurface::filledBox(double x1, double y1, double x2, double y2, Colour 
     cairo_fill(cr_);
   }
   addInk(colour, r, bo);
+}
+
+void CairoSurface::filledBoxes(const Box* boxes, std::size_t count) {
+  if (!pixels_ || count == 0) {
+    DrawingSurface::filledBoxes(boxes, count);  // through cairo, box by box
+    return;
+  }
+  // filledBox's steps for each box, with what is the same for the whole run
+  // looked up once: the background's colour, and the pixel value of the
+  // colour last met (a run has two, the bars' and the spaces').
+  const Colour back = resolved(back_);
+  Colour lastColour = boxes[0].colour;
+  Colour lastResolved = resolved(lastColour);
+  std::uint32_t lastValue = pixelValue(lastResolved);
+  const long imageRight = static_cast<long>(imageWidth_) - 1, imageBottom = static_cast<long>(imageHeight_) - 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    const Box& box = boxes[k];
+    const long a = px(pxX(box.x1)), b = px(pxY(box.y1)), c = px(pxX(box.x2)), d = px(pxY(box.y2));
+    const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
+    if (box.colour != lastColour) {
+      lastColour = box.colour;
+      lastResolved = resolved(lastColour);
+      lastValue = pixelValue(lastResolved);
+    }
+    const long cl = std::max(l, 0L), ct = std::max(t, 0L), cr = std::min(r, imageRight), cb = std::min(bo, imageBottom);
+    if (cl <= cr && ct <= cb)
+      pend(static_cast<int>(cl), static_cast<int>(ct), static_cast<int>(cr), static_cast<int>(cb), lastValue);
+    if (lastResolved != back) {
+      inkRight_ = static_cast<int>(std::clamp<long>(std::max<long>(inkRight_, r), -1, 1 << 20));
+      inkBottom_ = static_cast<int>(std::clamp<long>(std::max<long>(inkBottom_, bo), -1, 1 << 20));
+    }
+  }
 }
 
 void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colour) {

@@ -100,6 +100,8 @@ class LSK_API CairoSurface final : public DrawingSurface {
 
   void clear() override;
   void filledBox(double x1, double y1, double x2, double y2, Colour colour) override;
+  // Into an image target's pixels, the run's boxes go in one pass.
+  void filledBoxes(const Box* boxes, std::size_t count) override;
   void line(double x1, double y1, double x2, double y2, Colour colour) override;
   void setFillColour(Colour colour) override { fillColour_ = colour; }
   void setFillSolid(bool solid) override { fillSolid_ = solid; }
@@ -205,6 +207,10 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // colour, straight into an image target's pixels; false for other targets,
   // which draw through cairo.
   inline bool fillPixels(long l, long t, long r, long b, Colour colour);
+  // Adds a box of pixels (clipped, not empty) to the pending ones: a whole
+  // image fills at once, a box touching the last one in its rows and colour
+  // joins it.
+  inline void pend(int left, int top, int right, int bottom, std::uint32_t value);
   // The whole image in one opaque pixel value (a clear).
   void fillImage(std::uint32_t value);
   // Writes the pending boxes into the pixels, or forgets them.

@@ -126,6 +126,15 @@ TEST_F(PrimitivesTest, OverflowRaisesSixAndKeepsCurrentX) {
   EXPECT_EQ(errorOf([&] { control.paintChar(u"b", u"4"); }), common::kOverflow);  // 4 x narrow
   EXPECT_EQ(st().currentX, 0);
 
+  // The elements before the failing one are painted and counted.
+  surface.clear();
+  st().currentX = 20;
+  st().narrowWidth = 1;
+  st().wideWidth = 32750;
+  EXPECT_EQ(errorOf([&] { control.paintChar(u"bwb", u"nnw"); }), common::kOverflow);  // the wide bar's end
+  EXPECT_EQ(row(10, 19, 25), ".bssss.");
+  EXPECT_EQ(st().currentX, 22);
+
   // A failing guard leaves the extra height in place.
   st().barextraHeight = 7;
   st().currentX = 32767;

@@ -182,6 +182,39 @@ TEST(CairoSurfaceTest, PendingBoxesGiveCairosFillsInOrder) {
   cairo_surface_destroy(ref);
 }
 
+// A run of boxes given at once draws what the same boxes one by one draw:
+// pixels and ink extents, in every scale (fractional coordinates round as a
+// single box's do), with corners reversed, boxes cut at the edges or wholly
+// outside, the whole surface, a system colour and the background colour.
+TEST(CairoSurfaceTest, ARunOfBoxesDrawsAsItsBoxesOneByOne) {
+  const int w = 60, h = 40;
+  const host::Colour palette[] = {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 0, 0), host::systemColour(5)};
+  std::mt19937 rnd(5);
+  auto pick = [&](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
+  CairoSurface run(w, h), single(w, h);
+  for (int paint = 0; paint < 80; ++paint) {
+    const int scale = paint % 3;
+    std::vector<host::DrawingSurface::Box> boxes;
+    for (int n = 1 + pick(40); n > 0; --n) {
+      const double x1 = pick(w + 20) - 10, y1 = pick(h + 20) - 10;
+      const double x2 = pick(4) == 0 ? x1 - pick(6) : x1 + pick(12), y2 = pick(8) == 0 ? y1 - 3 : y1 + pick(30);
+      boxes.push_back({x1 * (scale == 1 ? 15 : 1), y1, x2 * (scale == 1 ? 15 : 1), y2, palette[pick(4)]});
+    }
+    if (pick(10) == 0) boxes.push_back({0, 0, w - 1.0, h - 1.0, palette[pick(4)]});
+    for (CairoSurface* s : {&run, &single}) {
+      s->setScaleMode(scale == 1 ? host::ScaleMode::Twips : host::ScaleMode::Pixels);
+      if (scale == 2) s->setUserScale(-3.3, 0.5, w / 1.7, h * 1.1);
+      s->setBackColour(palette[paint % 2]);
+      s->clear();
+    }
+    run.filledBoxes(boxes.data(), boxes.size());
+    for (const auto& b : boxes) single.filledBox(b.x1, b.y1, b.x2, b.y2, b.colour);
+    ASSERT_TRUE(run.image().pixels() == single.image().pixels()) << "paint " << paint;
+    ASSERT_EQ(run.inkRight(), single.inkRight()) << "paint " << paint;
+    ASSERT_EQ(run.inkBottom(), single.inkBottom()) << "paint " << paint;
+  }
+}
+
 // Text goes through cairo, boxes past it: each must see what the other drew.
 TEST(CairoSurfaceTest, BoxesAndTextDrawInCallOrder) {
   CairoSurface s(60, 30);
