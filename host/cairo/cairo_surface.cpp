@@ -795,9 +795,11 @@ struct CairoSurface::ItemCache {
 void CairoSurface::shapeItem(CachedLayout& entry, const PangoAnalysis& analysis) {
   const int length = static_cast<int>(entry.text.size());
   entry.glyphs = pango_glyph_string_new();
-  pango_shape_with_flags(entry.text.data(), length, entry.text.data(), length, &analysis, entry.glyphs,
-                         pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS
-                                                                            : PANGO_SHAPE_NONE);
+  const bool round = pango_context_get_round_glyph_positions(context_);
+  if (!shaper_) shaper_ = std::make_unique<ItemShaper>();
+  if (!shaper_->shape(entry.text, analysis, round, entry.glyphs))
+    pango_shape_with_flags(entry.text.data(), length, entry.text.data(), length, &analysis, entry.glyphs,
+                           round ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE);
   entry.font = PANGO_FONT(g_object_ref(analysis.font));
   runExtents(entry);
   entry.logical.x = 0;

@@ -14,6 +14,7 @@
 
 #include "host/surface.h"
 #include "common/export.h"
+#include "host/cairo/item_shaper.h"
 
 // cairo and pango appear here only as pointers, so a program using the
 // surface needs neither library's headers.
@@ -177,6 +178,7 @@ class LSK_API CairoSurface final : public DrawingSurface {
   void shapeItem(CachedLayout& entry, const PangoAnalysis& analysis);
   struct ItemCache;
   std::unique_ptr<ItemCache> itemCache_;
+  std::unique_ptr<ItemShaper> shaper_;  // one item's glyphs, straight from harfbuzz
   void dropLayouts();
   // Draws a shaped run with its baseline's left end at (x, y) straight into
   // an image target's pixels, from masks of the glyphs cairo drew once, by
