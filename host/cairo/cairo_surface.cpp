@@ -193,14 +193,23 @@ struct CairoSurface::CachedLayout {
   guint serial = 0;  // of the context when measured or shaped
   PangoRectangle logical{};
 
+  PangoGlyphString* spare = nullptr;  // dropped glyphs' memory, for the next text shaped
+
   void dropGlyphs() {
-    if (glyphs) pango_glyph_string_free(glyphs);
+    if (glyphs && !spare) spare = glyphs;
+    else if (glyphs) pango_glyph_string_free(glyphs);
     if (font) g_object_unref(font);
     glyphs = nullptr;
     font = nullptr;
   }
+  PangoGlyphString* newGlyphs() {
+    PangoGlyphString* g = spare ? spare : pango_glyph_string_new();
+    spare = nullptr;
+    return g;
+  }
   ~CachedLayout() {
     dropGlyphs();
+    if (spare) pango_glyph_string_free(spare);
     if (layout) g_object_unref(layout);
   }
 };
@@ -794,7 +803,7 @@ struct CairoSurface::ItemCache {
 
 void CairoSurface::shapeItem(CachedLayout& entry, const PangoAnalysis& analysis) {
   const int length = static_cast<int>(entry.text.size());
-  entry.glyphs = pango_glyph_string_new();
+  entry.glyphs = entry.newGlyphs();
   const bool round = pango_context_get_round_glyph_positions(context_);
   if (!shaper_) shaper_ = std::make_unique<ItemShaper>();
   if (!shaper_->shape(entry.text, analysis, round, entry.glyphs))

@@ -38,6 +38,14 @@ struct FontState {
   bool agrees = false;   // shaped here: no colour glyphs and, once checked, the samples agree
   bool checked = false;  // the samples compared with pango's shaping
   std::vector<hb_feature_t> features;
+  // The font's shaping plans, one per script and language shaped in (a
+  // plan is what harfbuzz looks up for each text in its own cache).
+  struct Plan {
+    hb_script_t script;
+    hb_language_t language;
+    hb_shape_plan_t* plan;  // held
+  };
+  std::vector<Plan> plans;
 };
 
 bool sameGlyphs(const PangoGlyphString* a, const PangoGlyphString* b) {
@@ -63,7 +71,10 @@ struct ItemShaper::Impl {
 
   ~Impl() {
     hb_buffer_destroy(buffer);
-    for (FontState& f : fonts) g_object_unref(f.font);
+    for (FontState& f : fonts) {
+      for (FontState::Plan& p : f.plans) hb_shape_plan_destroy(p.plan);
+      g_object_unref(f.font);
+    }
   }
 
   FontState& stateFor(PangoFont* font, bool round, bool check) {
@@ -91,7 +102,7 @@ struct ItemShaper::Impl {
     return state;
   }
 
-  bool agreesWithPango(const FontState& state) {
+  bool agreesWithPango(FontState& state) {
     PangoAnalysis item{};
     item.font = state.font;
     item.level = 0;
@@ -116,12 +127,29 @@ struct ItemShaper::Impl {
     return same;
   }
 
-  bool shapeWith(const FontState& state, std::string_view utf8, const PangoAnalysis& item, PangoGlyphString* glyphs) {
+  hb_shape_plan_t* planFor(FontState& state, hb_font_t* font, hb_script_t script) {
+    for (const FontState::Plan& p : state.plans)
+      if (p.script == script && p.language == hbLanguage) return p.plan;
+    hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+    props.direction = HB_DIRECTION_LTR;
+    props.script = script;
+    props.language = hbLanguage;
+    unsigned coordCount = 0;
+    const int* coords = hb_font_get_var_coords_normalized(font, &coordCount);
+    hb_shape_plan_t* plan =
+        hb_shape_plan_create_cached2(hb_font_get_face(font), &props, state.features.data(),
+                                     static_cast<unsigned>(state.features.size()), coords, coordCount, nullptr);
+    state.plans.push_back({script, hbLanguage, plan});
+    return plan;
+  }
+
+  bool shapeWith(FontState& state, std::string_view utf8, const PangoAnalysis& item, PangoGlyphString* glyphs) {
     hb_buffer_t* b = buffer;
     hb_buffer_clear_contents(b);
     hb_buffer_set_direction(b, HB_DIRECTION_LTR);
-    hb_buffer_set_script(
-        b, hb_script_from_iso15924_tag(g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(item.script))));
+    const hb_script_t script =
+        hb_script_from_iso15924_tag(g_unicode_script_to_iso15924(static_cast<GUnicodeScript>(item.script)));
+    hb_buffer_set_script(b, script);
     if (item.language != language) {
       language = item.language;
       hbLanguage = hb_language_from_string(pango_language_to_string(language), -1);
@@ -132,8 +160,11 @@ struct ItemShaper::Impl {
     hb_buffer_set_invisible_glyph(b, PANGO_GLYPH_EMPTY);
     const int length = static_cast<int>(utf8.size());
     hb_buffer_add_utf8(b, utf8.data(), length, 0, length);
-    hb_shape(pango_font_get_hb_font(item.font), b, state.features.data(),
-             static_cast<unsigned>(state.features.size()));
+    // What hb_shape does, with the plan kept instead of looked up again.
+    hb_font_t* font = pango_font_get_hb_font(item.font);
+    if (length > 0)
+      hb_shape_plan_execute(planFor(state, font, script), font, b, state.features.data(),
+                            static_cast<unsigned>(state.features.size()));
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(b, &count);
@@ -174,7 +205,7 @@ struct ItemShaper::Impl {
 
   bool shape(std::string_view utf8, const PangoAnalysis& item, bool round, PangoGlyphString* glyphs, bool check) {
     if (!item.font || item.level != 0 || item.extra_attrs || item.gravity != PANGO_GRAVITY_SOUTH) return false;
-    const FontState& state = stateFor(item.font, round, check);
+    FontState& state = stateFor(item.font, round, check);
     if (check && !state.agrees) return false;
     return shapeWith(state, utf8, item, glyphs);
   }
