@@ -7,12 +7,14 @@
 namespace barcode {
 
 i16 LinovarX::findChar(const PatternTable& table, i16 length, const std::u16string& C) const {
+  if (C.size() == 1) return table.findKey(C[0], length);
   for (i16 i = 0; i < length; ++i)
     if (table.key(i) == C) return i;
   return -1;
 }
 
 i16 LinovarX::findInArray(const PatternTable& s1, i16 L, const std::u16string& C) const {
+  if (C.size() == 1) return s1.findEntry(C[0], L);
   for (i16 j = 0; j < L; ++j)
     if (s1.at(j) == C) return j;
   return -1;

@@ -3,6 +3,7 @@
 // text literal whose entries are joined by the separator U+00FC; a pair list
 // alternates key and pattern, a plain list holds one entry per value.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +14,20 @@ namespace barcode {
 inline constexpr char16_t kTableSeparator = u'\u00FC';
 
 struct PatternTable {
+  // Index of a character below 128, for single-character lookups in O(1).
+  using CharIndex = std::array<std::int16_t, 128>;
+  static constexpr CharIndex kNoIndex = [] {
+    CharIndex none{};
+    none.fill(-1);
+    return none;
+  }();
+
   std::vector<std::u16string> entries;
   std::int16_t count = 0;  // pairs for a pair list, entries for a plain list
+  // The first pair whose key, and the first entry that, is the one character
+  // c; -1 where none is. buildTable fills them from `entries`.
+  CharIndex firstKey = kNoIndex;
+  CharIndex firstEntry = kNoIndex;
 
   // Entry i; raises 9 (Subscript out of range) outside the table.
   const std::u16string& at(std::int64_t i) const;
@@ -22,6 +35,13 @@ struct PatternTable {
   // pair outside the table, such as the -1 of a failed lookup.
   const std::u16string& pattern(std::int64_t pair) const { return at(2 * pair + 1); }
   const std::u16string& key(std::int64_t pair) const { return at(2 * pair); }
+
+  // The pair among the first `length` whose key is the one character c, else
+  // -1: what a linear search of the keys finds, raising 9 as it would when
+  // `length` runs past the table without a match.
+  std::int16_t findKey(char16_t c, std::int64_t length) const;
+  // The same over the entries of a plain list.
+  std::int16_t findEntry(char16_t c, std::int64_t length) const;
 };
 
 // Splits `literal` at every separator; `count` is the catalogued entry count.

@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "barcode/core/tables.h"
 #include "tests/barcode/core/fixture.h"
@@ -7,6 +9,7 @@ namespace {
 
 using barcode_test::ControlTest;
 using barcode_test::errorOf;
+using namespace std::literals;
 
 TEST_F(ControlTest, FindCharComparesWholeKeys) {
   const barcode::PatternTable& t = barcode::code39Table();
@@ -45,6 +48,47 @@ TEST_F(ControlTest, FindInArraySearchesPlainLists) {
   EXPECT_EQ(control.findInArray(ext, 128, u"%T"), 127);
   EXPECT_EQ(control.findInArray(ext, 128, u"+"), -1);
   EXPECT_EQ(control.findInArray(ext, 65, u"A"), -1);
+}
+
+// Single characters are found through each table's character index; the
+// answer, and the error past the end, must be those of a plain scan over
+// every catalogued table, a table with repeated and odd-placed keys, and
+// characters beyond the index.
+TEST_F(ControlTest, IndexedLookupsMatchAScan) {
+  auto scan = [](const std::vector<std::u16string>& items, std::int64_t length, char16_t c) -> int {
+    for (std::int64_t i = 0; i < length; ++i) {
+      if (static_cast<std::size_t>(i) >= items.size()) return -9;  // raises 9
+      if (items[static_cast<std::size_t>(i)] == std::u16string(1, c)) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  auto result = [](auto lookup) -> int {
+    int r = 0;
+    const int error = errorOf([&] { r = lookup(); });
+    return error == common::kSubscriptOutOfRange ? -9 : r;
+  };
+  std::vector<barcode::PatternTable> tables = {
+      barcode::buildTable(u"A\u00FCx\u00FCB\u00FCA\u00FCA\u00FCy\u00FC\u00E9\u00FCz\u00FCC", 4)};
+  for (const char16_t* name : {u"code39Table", u"code39ExtTable", u"code93Table", u"code93ExtTable", u"int25Table",
+                               u"codabarTable", u"code128SetATable", u"code128SetBTable", u"code128SetCTable",
+                               u"eanSetBTable"})
+    tables.push_back(*barcode::tableByName(name));
+  for (const barcode::PatternTable& t : tables) {
+    std::vector<std::u16string> keys;
+    for (std::size_t i = 0; i < t.entries.size(); i += 2) keys.push_back(t.entries[i]);
+    const auto all = static_cast<barcode::i16>(t.entries.size());
+    const auto pairs = static_cast<barcode::i16>(keys.size());
+    for (const barcode::i16 length : {barcode::i16{0}, barcode::i16{3}, t.count, pairs, barcode::i16(pairs + 1), all,
+                                      barcode::i16(all + 1)}) {
+      for (char16_t c : u"\0\t *%-AZaxyz09_~\u007F\u00E9\u20AC"sv) {
+        const std::u16string one(1, c);
+        EXPECT_EQ(result([&] { return control.findChar(t, length, one); }), scan(keys, length, c))
+            << t.entries[0].size() << " " << length << " " << int(c);
+        EXPECT_EQ(result([&] { return control.findInArray(t, length, one); }), scan(t.entries, length, c))
+            << length << " " << int(c);
+      }
+    }
+  }
 }
 
 TEST_F(ControlTest, MyMid) {
