@@ -70,6 +70,15 @@ constexpr std::u16string_view kSetC =
     u"80ü81ü82ü83ü84ü85ü86ü87ü88ü89ü90ü91ü92ü93ü94ü95ü"  // values 80..95
     u"96ü97ü98ü99ü_100ü_101ü_102";  // values 96..102
 static_assert(entriesIn(kSetC) == 103);
+// The encoder reads a digit pair's value as the pair's number: entry v of
+// kSetC must be v in two digits, for v = 0..99.
+static_assert([] {
+  for (int v = 0; v < 100; ++v) {
+    const std::size_t at = static_cast<std::size_t>(3 * v);  // "NN" and the separator
+    if (kSetC[at] != u'0' + v / 10 || kSetC[at + 1] != u'0' + v % 10 || kSetC[at + 2] != kTableSeparator) return false;
+  }
+  return kSetC.substr(300, 4) == u"_100";  // CODE B, drawn before an odd last digit
+}());
 
 constexpr i16 kSetCount = 103;
 constexpr std::u16string_view kColours = u"bwbwbw";
@@ -81,15 +90,9 @@ constexpr std::u16string_view kStartC = u"211232";
 constexpr std::u16string_view kStopWidths = u"2331112";
 constexpr std::u16string_view kStopColours = u"bwbwbwb";
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr i16 kCodeB = 100;  // the CODE B character, in sets A and C
 
-// The decimal text of 0..99, as set C writes a value.
-std::u16string decimal(int v) {
-  std::u16string t;
-  if (v >= 10) t += static_cast<char16_t>(u'0' + v / 10);
-  t += static_cast<char16_t>(u'0' + v % 10);
-  return t;
-}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -154,30 +157,31 @@ void LinovarX::paintCode128() {
     ++weight;
   };
 
-  const std::u16string text = s_.barcode;
+  const std::u16string& text = s_.barcode;
   if (set == &code128SetCTable()) {
     std::size_t i = 0;
+    // Set C's value of a digit pair is the pair read as a number (kSetC);
+    // nothing else of two characters is in the set.
     for (; i + 1 < text.size(); i += 2) {
-      const i16 value = findInArray(*set, kSetCount, text.substr(i, 2));
-      if (value < 0) {  // not a digit pair: both characters dropped
+      if (!isDigit(text[i]) || !isDigit(text[i + 1])) {  // not a digit pair: both characters dropped
         s_.skippedCharacters += 2;
         continue;
       }
-      symbol(value);
+      symbol(static_cast<i16>(10 * (text[i] - u'0') + (text[i + 1] - u'0')));
     }
     if (i < text.size()) {
       if (isDigit(text[i])) {
-        // An odd digit at the end: CODE B, then the digit in set B, whose
-        // value is the digit + 16.
-        symbol(findInArray(*set, kSetCount, u"_100"));
-        symbol(findInArray(*set, kSetCount, decimal(text[i] - u'0' + 16)));
+        // An odd digit at the end: CODE B (100), then the digit in set B,
+        // whose value is the digit + 16.
+        symbol(kCodeB);
+        symbol(static_cast<i16>(text[i] - u'0' + 16));
       } else {
         ++s_.skippedCharacters;  // dropped like an invalid pair
       }
     }
   } else {
     for (char16_t ch : text) {
-      const i16 value = findInArray(*set, kSetCount, std::u16string(1, ch));
+      const i16 value = set->findEntry(ch, kSetCount);
       if (value < 0) {  // not in this code set: dropped, no position taken
         ++s_.skippedCharacters;
         continue;

@@ -105,14 +105,14 @@ void paintCode39(LinovarX& c, EachSymbol each) {
   State& s = c.state();
   const PatternTable& table = code39Table();
   const std::u16string colours(kColours);
-  const std::u16string star = u"*";
   const i16 gap = s.Isize * s.Xsize == 0 ? 1 : common::mul16(s.Isize, s.Xsize);
 
-  c.paintChar(colours, table.pattern(c.findChar(table, kCode39Count, star)));
+  const std::u16string& star = table.pattern(table.findKey(u'*', kCode39Count));
+  c.paintChar(colours, star);
   s.currentX = common::add16(s.currentX, gap);
   long sum = 0;
-  each([&](const std::u16string& symbol) {
-    const i16 value = c.findChar(table, kCode39Count, symbol);
+  each([&](char16_t symbol) {
+    const i16 value = table.findKey(symbol, kCode39Count);
     if (value < 0) {  // not a Code 39 character: dropped
       ++s.skippedCharacters;
       return;
@@ -127,28 +127,28 @@ void paintCode39(LinovarX& c, EachSymbol each) {
     s.currentX = common::add16(s.currentX, gap);
     s.displayText = s.barcode + table.key(check);
   }
-  c.paintChar(colours, table.pattern(c.findChar(table, kCode39Count, star)));
+  c.paintChar(colours, star);
 }
 
 }  // namespace
 
 void LinovarX::paintBAR39() {
   paintCode39(*this, [&](auto draw) {
-    const std::u16string text = s_.barcode;
-    for (std::size_t i = 0; i < text.size(); ++i) draw(std::u16string(1, text[i]));
+    const std::u16string& text = s_.barcode;
+    for (char16_t ch : text) draw(ch);
   });
 }
 
 void LinovarX::paintBAR39Ext() {
   paintCode39(*this, [&](auto draw) {
     const PatternTable& ext = code39ExtTable();
-    const std::u16string text = s_.barcode;
+    const std::u16string& text = s_.barcode;
     for (char16_t ch : text) {
       if (ch > 127) {  // no ASCII character: skipped
         ++s_.skippedCharacters;
         continue;
       }
-      for (char16_t symbol : ext.at(ch)) draw(std::u16string(1, symbol));
+      for (char16_t symbol : ext.at(ch)) draw(symbol);
     }
   });
 }

@@ -124,7 +124,7 @@ i16 code93Length(const LengthTerms& t) {
 
 void LinovarX::paintBAR93() {
   paintCode93(*this, [&](auto draw) {
-    const std::u16string text = s_.barcode;
+    const std::u16string& text = s_.barcode;
     for (char16_t ch : text) draw(std::u16string(1, ch));
   });
 }
@@ -132,7 +132,7 @@ void LinovarX::paintBAR93() {
 void LinovarX::paintBAR93Ext() {
   paintCode93(*this, [&](auto draw) {
     const PatternTable& ext = code93ExtTable();
-    const std::u16string text = s_.barcode;
+    const std::u16string& text = s_.barcode;
     for (char16_t ch : text) {
       if (ch > 127) {  // no ASCII character: skipped
         ++s_.skippedCharacters;

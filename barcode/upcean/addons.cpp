@@ -44,7 +44,7 @@ const PatternTable& setFor(char16_t parityLetter) { return parityLetter == u'E' 
 void paintAddOnDigit(LinovarX& c, char16_t parityLetter, const std::u16string& chars, std::size_t index) {
   // Add-on digits are painted as guard elements, not through paintChar.
   const PatternTable& table = setFor(parityLetter);
-  const i16 pair = c.findChar(table, kDigitCount, chars.substr(index, 1));
+  const i16 pair = table.findKey(chars[index], kDigitCount);
   if (pair < 0) notADigit(chars, index, " of the add-on \"" + common::toUtf8(chars) + "\"");
   c.paintGuardChar(std::u16string(kLeftColours), table.pattern(pair), c.state().barTop);
 }

@@ -117,7 +117,7 @@ void notADigit(const std::u16string& text, std::size_t index, const std::string&
 
 void paintDigit(LinovarX& c, const PatternTable& table, std::u16string_view colours, const std::u16string& text,
                 std::size_t index, const std::string& what) {
-  const i16 pair = c.findChar(table, kDigitCount, text.substr(index, 1));
+  const i16 pair = table.findKey(text[index], kDigitCount);
   if (pair < 0) notADigit(text, index, what);
   c.paintChar(std::u16string(colours), table.pattern(pair));
 }

@@ -48,7 +48,7 @@ bool upcaText(TextPen& pen, const State& s) {
 
 void LinovarX::paintEAN13() {
   appendCheckDigit(*this, 12);
-  const std::u16string code = s_.barcode;
+  const std::u16string& code = s_.barcode;
   if (code.size() <= 12) {  // too short: nothing is drawn
     s_.skippedCharacters += static_cast<i32>(code.size());
     return;
@@ -79,7 +79,7 @@ void LinovarX::paintEAN13() {
 // or longer one.
 void LinovarX::paintUPCA() {
   appendCheckDigit(*this, 11);
-  const std::u16string code = s_.barcode;
+  const std::u16string& code = s_.barcode;
 
   paintGuard(*this, kNormalGuardColours, kNormalGuardWidths);
   s_.barleftGuardBar = s_.currentX;

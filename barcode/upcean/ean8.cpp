@@ -29,7 +29,7 @@ bool ean8Text(TextPen& pen, const State& s) {
 
 void LinovarX::paintEAN8() {
   appendCheckDigit(*this, 7);
-  const std::u16string code = s_.barcode;
+  const std::u16string& code = s_.barcode;
   if (code.size() <= 7) {  // too short: nothing is drawn
     s_.skippedCharacters += static_cast<i32>(code.size());
     return;
