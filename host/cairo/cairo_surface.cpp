@@ -1,4 +1,5 @@
 #include "host/cairo/cairo_surface.h"
+#include "host/cairo/item_shaper.h"
 
 #include <pango/pangocairo.h>
 

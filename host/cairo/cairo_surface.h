@@ -14,7 +14,6 @@
 
 #include "host/surface.h"
 #include "common/export.h"
-#include "host/cairo/item_shaper.h"
 
 // cairo and pango appear here only as pointers, so a program using the
 // surface needs neither library's headers.
@@ -28,6 +27,8 @@ typedef struct _PangoFont PangoFont;
 typedef struct _PangoAnalysis PangoAnalysis;
 
 namespace host {
+
+class ItemShaper;  // internal: host/cairo/item_shaper.h, not installed
 
 // The largest raster surface: 256 Mpixel (2^28 pixels, 1 GiB of pixels at 4
 // bytes each; writing its BMP needs 3 bytes more per pixel). A raster size
