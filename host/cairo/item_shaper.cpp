@@ -28,7 +28,7 @@ constexpr const char* kSamples[] = {
     "abcdefghijklmnopqrstuvwxyz",
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
     "\xC3\x80\xC3\x85\xC3\x89\xC3\xA9\xC3\xB1\xC3\xBC\xC3\x9F \xC4\x8C\xC5\xBD\xC5\x82\xC5\x91",
-    "\xC2\xA0\xC2\xA9\xC2\xB0\xC2\xBD\xC3\x97 \xC2\xAB" "Text\xC2\xBB",
+    "\u00A0\u00A9\u00B0\u00BD\u00D7 \u00ABText\u00BB",
     "  leading and trailing  ",
 };
 

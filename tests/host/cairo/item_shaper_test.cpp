@@ -49,8 +49,8 @@ std::string describe(const PangoGlyphString* g) {
 const char* const kTexts[] = {
     "11", "111", "1111111", "A11", "11A", "AV", "AVAVA", "To", "Ta", "Wa", "Yo", "LT", "fi", "ffi", "fl", "ff",
     "office", "5 901234 123457", "0 12345 67890 5", "9780201379624", "12345678901231", "ABC-abc-123",
-    "\xC3\xA9t\xC3\xA9 \xC3\x80 \xC3\xB1 \xC3\x85ngstr\xC3\xB6m \xC5\x81\xC3\xB3" "d\xC5\xBA", "a  b   c", " lead",
-    "trail ", "P.O. Box 12, (33) 4.5%", "\"quoted\" 'single' [x] {y} <z>", "a\xC2\xA0" "b", "\xC2\xA9 2026 \xC2\xAE",
+    "\xC3\xA9t\xC3\xA9 \xC3\x80 \xC3\xB1 \xC3\x85ngstr\xC3\xB6m \xC5\x81\u00F3d\u017A", "a  b   c", " lead",
+    "trail ", "P.O. Box 12, (33) 4.5%", "\"quoted\" 'single' [x] {y} <z>", "a\u00A0b", "\xC2\xA9 2026 \xC2\xAE",
     "~!@#$%^&*_+=|\\/?", "The quick brown fox jumps over the lazy dog", "WAVY TOWEL", "Vy Ty Fa r, y.",
 };
 
