@@ -18,6 +18,7 @@
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
 #include "qt/qt_container.h"
+#include "stelo/version.h"
 #include "tests/support/qt_app.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(AboutTest, ControlsSitAtTheirTwipPlacesWithTheirTextsAndLooks) {
 
   const chart::Version v = chart::version();
   const QString version = QStringLiteral("Version %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
-  EXPECT_EQ(version, "Version 1.0.0");
+  EXPECT_EQ(version, "Version " STELO_VERSION_STRING);
 
   struct Row {
     const char* name;

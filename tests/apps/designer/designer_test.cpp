@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "qt/frm_about.h"
+#include "stelo/version.h"
 #include "tests/apps/designer/fixture.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST_F(DesignerTest, HelpMenuShowsTheChartsAboutBox) {
     box->cmdClose()->click();
   });
   w.aboutAction()->trigger();
-  EXPECT_EQ(version, "Version 1.0.0");
+  EXPECT_EQ(version, "Version " STELO_VERSION_STRING);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QUrl(chart::about::kWebAddress));
   EXPECT_TRUE(reported.isEmpty());
