@@ -30,18 +30,23 @@ void LinovarX::paintChar2(const std::u16string& patternColor, const std::u16stri
   std::size_t n = 0;
   const auto fore = static_cast<host::Colour>(s_.barForeColor);
   const auto back = static_cast<host::Colour>(s_.barBackColor);
-  const auto box = [&](i16 x1, i16 x2, i16 y2, host::Colour colour) {
+  // Every element has the same rows: the bottom one is worked out (and its
+  // overflow raised) at the first element painted, as addBar does.
+  const auto y1 = static_cast<double>(top);
+  double y2 = 0;
+  bool rows = false;
+  i16 x = s_.currentX;
+  const auto box = [&](i16 x1, i16 x2, host::Colour colour) {
     if (n == kRun) {
       n = 0;  // before the call: boxes it raised over are not drawn again below
       surface_.filledBoxes(run, kRun);
     }
-    run[n++] = {static_cast<double>(x1), static_cast<double>(top), static_cast<double>(x2),
-                static_cast<double>(y2), colour};
+    run[n++] = {static_cast<double>(x1), y1, static_cast<double>(x2), y2, colour};
   };
   try {
+    const std::size_t widths = patternBars.size();
     for (std::size_t k = 0; k < patternColor.size(); ++k) {
-      const bool black = patternColor[k] == u'b';
-      const char16_t m = k < patternBars.size() ? patternBars[k] : u'\0';
+      const char16_t m = k < widths ? patternBars[k] : u'\0';
       i16 w = 0;
       switch (m) {
         case u'n':
@@ -52,22 +57,30 @@ void LinovarX::paintChar2(const std::u16string& patternColor, const std::u16stri
         case u'4': w = mul16(m - u'0', s_.narrowWidth); break;
         default: continue;  // no width: nothing painted, currentX stays
       }
-      // As addBar: a bar's w columns and its 4-unit strip, or a space.
-      const i16 y2 = add16(add16(add16(top, s_.barDrawHeight), -1), s_.guardExtra);
-      const i16 x = s_.currentX;
-      if (black) {
-        if (w > 0) box(x, add16(x, w - 1), y2, fore);
-        box(add16(x, w), add16(add16(x, w), 3), y2, back);
-      } else {
-        box(x, add16(add16(x, w), -1), y2, back);
+      if (!rows) {
+        y2 = add16(add16(add16(top, s_.barDrawHeight), -1), s_.guardExtra);
+        rows = true;
       }
-      s_.currentX = add16(x, w);
+      // As addBar: a bar's w columns and its 4-unit strip, or a space (the
+      // bar drawn before its end is checked, as there).
+      if (patternColor[k] == u'b') {
+        if (w > 0) box(x, add16(x, w - 1), fore);
+        const i16 end = add16(x, w);
+        box(end, add16(end, 3), back);
+        x = end;
+      } else {
+        const i16 end = add16(x, w);
+        box(x, add16(end, -1), back);
+        x = end;
+      }
     }
   } catch (...) {
     // What came before the failing element is drawn, as element by element.
+    s_.currentX = x;
     if (n > 0) surface_.filledBoxes(run, n);
     throw;
   }
+  s_.currentX = x;
   if (n > 0) surface_.filledBoxes(run, n);
 }
 

@@ -640,30 +640,86 @@ void CairoSurface::filledBoxes(const Box* boxes, std::size_t count) {
     return;
   }
   // filledBox's steps for each box, with what is the same for the whole run
-  // looked up once: the background's colour, and the pixel value of the
-  // colour last met (a run has two, the bars' and the spaces').
-  const Colour back = resolved(back_);
-  Colour lastColour = boxes[0].colour;
-  Colour lastResolved = resolved(lastColour);
-  std::uint32_t lastValue = pixelValue(lastResolved);
+  // looked up once: the scale, the image bounds, the background's colour
+  // and the pixel values of the two colours last met (a symbol's run has
+  // two, the bars' and the spaces').
+  const double ox = originX_, ux = unitX_, oy = originY_, uy = unitY_;
   const long imageRight = static_cast<long>(imageWidth_) - 1, imageBottom = static_cast<long>(imageHeight_) - 1;
+  const Colour back = resolved(back_);
+  struct Seen {
+    Colour colour, resolved;
+    std::uint32_t value;
+  };
+  Seen seen[2];
+  seen[0].colour = boxes[0].colour;
+  seen[0].resolved = resolved(seen[0].colour);
+  seen[0].value = pixelValue(seen[0].resolved);
+  seen[1] = seen[0];
+  // The ink extents grow as a maximum, clamped once at the end (the same
+  // as clamping after each box, the extents never being below -1).
+  long inkRight = inkRight_, inkBottom = inkBottom_;
+  const auto syncInk = [&] {
+    inkRight_ = static_cast<int>(std::clamp<long>(inkRight, -1, 1 << 20));
+    inkBottom_ = static_cast<int>(std::clamp<long>(inkBottom, -1, 1 << 20));
+  };
+  // The rows are worked out again only when they change: a symbol's run is
+  // all in the same rows.
+  double y1 = std::nan(""), y2 = y1;
+  long t = 0, bo = -1, ct = 0, cb = -1;
+  bool fullRows = false;
+  // The last pending box, when it is in the current rows: a box in them (not
+  // the whole image) then joins it or is stored after it, adding no edges,
+  // as pend does.
+  PendingBox* last = nullptr;
+  const auto lastInRows = [&]() -> PendingBox* {
+    if (boxCount_ == 0) return nullptr;
+    PendingBox* p = &boxes_[boxCount_ - 1];
+    return p->top == ct && p->bottom == cb ? p : nullptr;
+  };
   for (std::size_t k = 0; k < count; ++k) {
     const Box& box = boxes[k];
-    const long a = px(pxX(box.x1)), b = px(pxY(box.y1)), c = px(pxX(box.x2)), d = px(pxY(box.y2));
-    const long l = std::min(a, c), r = std::max(a, c), t = std::min(b, d), bo = std::max(b, d);
-    if (box.colour != lastColour) {
-      lastColour = box.colour;
-      lastResolved = resolved(lastColour);
-      lastValue = pixelValue(lastResolved);
+    if (!(box.y1 == y1 && box.y2 == y2)) {
+      y1 = box.y1, y2 = box.y2;
+      const long b = px((y1 - oy) * uy), d = px((y2 - oy) * uy);
+      t = std::min(b, d), bo = std::max(b, d);
+      ct = std::max(t, 0L), cb = std::min(bo, imageBottom);
+      fullRows = ct == 0 && cb == imageBottom;
+      last = lastInRows();
     }
-    const long cl = std::max(l, 0L), ct = std::max(t, 0L), cr = std::min(r, imageRight), cb = std::min(bo, imageBottom);
-    if (cl <= cr && ct <= cb)
-      pend(static_cast<int>(cl), static_cast<int>(ct), static_cast<int>(cr), static_cast<int>(cb), lastValue);
-    if (lastResolved != back) {
-      inkRight_ = static_cast<int>(std::clamp<long>(std::max<long>(inkRight_, r), -1, 1 << 20));
-      inkBottom_ = static_cast<int>(std::clamp<long>(std::max<long>(inkBottom_, bo), -1, 1 << 20));
+    const long a = px((box.x1 - ox) * ux), c = px((box.x2 - ox) * ux);
+    const long l = std::min(a, c), r = std::max(a, c);
+    if (box.colour != seen[0].colour) {
+      if (box.colour == seen[1].colour) {
+        std::swap(seen[0], seen[1]);
+      } else {
+        seen[1] = seen[0];
+        seen[0] = {box.colour, resolved(box.colour), 0};
+        seen[0].value = pixelValue(seen[0].resolved);
+      }
     }
+    const std::uint32_t value = seen[0].value;
+    const long cl = std::max(l, 0L), cr = std::min(r, imageRight);
+    if (cl <= cr && ct <= cb) {
+      const int left = static_cast<int>(cl), right = static_cast<int>(cr);
+      if (last && !(fullRows && cl == 0 && cr == imageRight)) {
+        if (last->value == value && left <= last->right + 1 && right >= last->left - 1) {
+          last->left = std::min(last->left, left), last->right = std::max(last->right, right);
+          goto inked;
+        }
+        if (boxCount_ < boxes_.size()) {
+          last = &boxes_[boxCount_++];
+          *last = {left, static_cast<int>(ct), right, static_cast<int>(cb), value};
+          goto inked;
+        }
+      }
+      syncInk();
+      pend(left, static_cast<int>(ct), right, static_cast<int>(cb), value);
+      last = lastInRows();
+    }
+  inked:
+    if (seen[0].resolved != back) inkRight = std::max(inkRight, r), inkBottom = std::max(inkBottom, bo);
   }
+  syncInk();
 }
 
 void CairoSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
