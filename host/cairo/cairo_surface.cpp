@@ -1180,6 +1180,28 @@ void CairoSurface::drawMask(PangoFont* font, unsigned glyph, GlyphMask& mask) {
   cairo_surface_destroy(scratch);
 }
 
+[[gnu::always_inline]] inline void CairoSurface::blendRow(std::uint32_t* d, const unsigned char* m, std::size_t width,
+                                                          std::uint32_t solid) const {
+  const Blend& blend = blend_;
+  for (std::size_t k = 0; k < width; ++k) {
+    const std::uint32_t a = m[k];
+    if (a == 0) continue;
+    if (a == 255) {
+      d[k] = solid;
+      continue;
+    }
+    // The source in the mask, over the destination: each channel
+    // d * (255 - a) / 255 + s * a / 255, both rounded, saturated.
+    const std::uint32_t v = d[k];
+    d[k] = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
+  }
+}
+
+void CairoSurface::textDrawn(long l, long t, long r, long b) {
+  markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
+  for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
+}
+
 bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
   if (!pixels_ || !run.font || !run.glyphs) return false;
   limitGlyphMasks();
@@ -1333,22 +1355,9 @@ bool CairoSurface::drawGlyphs(const CachedLayout& run, double x, double y) {
         std::memcpy(d, mask.overClean.data() + row, width * sizeof *d);
         continue;
       }
-      const unsigned char* m = mask.values.data() + row;
-      for (std::size_t k = 0; k < width; ++k) {
-        const std::uint32_t a = m[k];
-        if (a == 0) continue;
-        if (a == 255) {
-          d[k] = solid;
-          continue;
-        }
-        // The source in the mask, over the destination: each channel
-        // d * (255 - a) / 255 + s * a / 255, both rounded, saturated.
-        const std::uint32_t v = d[k];
-        d[k] = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
-      }
+      blendRow(d, mask.values.data() + row, width, solid);
     }
-    markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
-    for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
+    textDrawn(l, t, r, b);
   }
   return true;
 }
@@ -1375,23 +1384,10 @@ void CairoSurface::blendRunMask(const std::vector<PlacedGlyph>& placed, std::uin
       for (long k = 0; k <= gr - gl; ++k) to[k] = static_cast<unsigned char>(std::min(255, to[k] + from[k]));
     }
   }
-  const Blend& blend = blend_;
-  for (long py = t; py <= b; ++py) {
-    const unsigned char* m = mask.data() + static_cast<std::size_t>(py - t) * width;
-    auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
-    for (std::size_t k = 0; k < width; ++k) {
-      const std::uint32_t a = m[k];
-      if (a == 0) continue;
-      if (a == 255) {
-        d[k] = solid;
-        continue;
-      }
-      const std::uint32_t v = d[k];
-      d[k] = v == blend.over ? blend.onClean[a] : addChannels(mulChannels(v, 255 - a), blend.in[a]);
-    }
-  }
-  markDirty(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
-  for (long py = t; py <= b; ++py) differs_[static_cast<std::size_t>(py)].add(static_cast<int>(l), static_cast<int>(r));
+  for (long py = t; py <= b; ++py)
+    blendRow(reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l,
+             mask.data() + static_cast<std::size_t>(py - t) * width, width, solid);
+  textDrawn(l, t, r, b);
 }
 
 void CairoSurface::refresh() {

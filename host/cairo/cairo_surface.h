@@ -190,6 +190,12 @@ class LSK_API CairoSurface final : public DrawingSurface {
   struct PlacedGlyph;
   // Blends a run whose glyphs share pixels through one mask of them all.
   void blendRunMask(const std::vector<PlacedGlyph>& placed, std::uint32_t solid);
+  // One row of coverage `m` in `solid` over the pixels `d`, as cairo
+  // composites through an 8-bit mask (blend_ ready for `solid`).
+  void blendRow(std::uint32_t* d, const unsigned char* m, std::size_t width, std::uint32_t solid) const;
+  // Text drew into columns l..r of rows t..b: dirty for cairo, and no longer
+  // known to be clean.
+  void textDrawn(long l, long t, long r, long b);
   struct GlyphMask;
   struct FontMasks;
   // The surface's record of a glyph of `font`, made empty when new; null for
