@@ -2,7 +2,6 @@
 // property store round trip, every output format, and its errors.
 
 #include <gtest/gtest.h>
-#include <cairo.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "apps/stelo/render.h"
 #include "chart/stelo.h"
 #include "host/picture.h"
+#include "tests/support/read_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,17 +41,10 @@ class SteloCli : public ::testing::Test {
 
 // Decodes a PNG into 0x00RRGGBB pixels.
 host::Picture readPNG(const std::string& file) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
-  EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << file;
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      px[static_cast<std::size_t>(y) * w + x] = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-  cairo_surface_destroy(s);
-  return host::Picture(w, h, std::move(px));
+  std::string why;
+  host::Picture p = testsupport::readPicture(file, &why);
+  EXPECT_GT(p.width(), 0) << file << ": " << why;
+  return p;
 }
 
 nlohmann::json readJson(const std::string& file) { return nlohmann::json::parse(std::ifstream(file)); }
