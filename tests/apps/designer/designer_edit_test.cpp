@@ -66,10 +66,6 @@ void expectSame(const Seen& a, const Seen& b, const std::string& where) {
   ASSERT_EQ(a.grids.size(), b.grids.size()) << where;
   for (std::size_t i = 0; i < a.grids.size(); ++i) EXPECT_EQ(a.grids[i], b.grids[i]) << where;
   EXPECT_TRUE(a.form == b.form) << where << ": the form's pixels differ";
-  if (!(a.form == b.form)) {
-    a.form.save(QString::fromStdString("/tmp/dbg-a-" + where + ".png"));
-    b.form.save(QString::fromStdString("/tmp/dbg-b-" + where + ".png"));
-  }
 }
 
 TEST_F(DesignerTest, GridShowsWhatTheControlWroteBack) {
