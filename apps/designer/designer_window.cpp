@@ -20,6 +20,7 @@
 #include <exception>
 
 #include "apps/designer/commands.h"
+#include "apps/designer/label_setup.h"
 #include "common/error.h"
 #include "host/json_store.h"
 #include "qt/barcode_widget.h"
@@ -183,6 +184,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   });
 
   buildMenus();
+  installLabels();
   setRunMode(false);
   refreshChrome();
 }
@@ -256,6 +258,14 @@ void DesignerWindow::buildMenus() {
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   aboutAction_ = help->addAction(tr("&About the chart control..."), this, &DesignerWindow::aboutChart);
+}
+
+void DesignerWindow::installLabels() {
+  labels_ = new LabelSetup(*this, *form_, [this](const QString& m) { report(m); });
+  labels_->installActions(*menuBar()->actions().first()->menu());
+  for (QAction* a : {labels_->attachAction(), labels_->exportAction(), labels_->previewAction(), labels_->printAction()})
+    designOnly_ << a;
+  grid_->setFormRows(labels_);
 }
 
 void DesignerWindow::updateUndoActions() {
@@ -423,6 +433,7 @@ void DesignerWindow::clearDesign() {
 
 void DesignerWindow::newDesign() {
   clearDesign();
+  labels_->reset();
   path_.clear();
   undo_->setClean();
   refreshChrome();
@@ -430,11 +441,16 @@ void DesignerWindow::newDesign() {
 
 bool DesignerWindow::modified() const { return !undo_->isClean(); }
 
+host::DesignFile DesignerWindow::designFile() {
+  host::DesignFile design;
+  labels_->save(design);
+  for (const auto& c : controls_) c->save(design.store(c->name().toStdString(), c->controlClass()));
+  return design;
+}
+
 bool DesignerWindow::saveTo(const QString& path) {
   try {
-    host::DesignFile design;
-    for (const auto& c : controls_) c->save(design.store(c->name().toStdString(), c->controlClass()));
-    design.save(path.toStdString());
+    designFile().save(path.toStdString());
   } catch (const common::RuntimeError& e) {
     report(tr("Could not save %1: %2").arg(path, describe(e)));
     return false;
@@ -454,6 +470,7 @@ bool DesignerWindow::openFrom(const QString& path) {
     return false;
   }
   clearDesign();
+  const QStringList formProblems = labels_->load(design);
   QStringList skipped;
   for (const auto& entry : design.controls()) {
     auto control = makeControl(entry.controlClass, container_, form_);
@@ -481,6 +498,7 @@ bool DesignerWindow::openFrom(const QString& path) {
   if (!skipped.isEmpty())
     report(tr("%1: controls of a class the designer does not know were left out: %2")
                .arg(path, skipped.join(QStringLiteral(", "))));
+  if (!formProblems.isEmpty()) report(tr("%1: %2").arg(path, formProblems.join(QStringLiteral("; "))));
   return true;
 }
 

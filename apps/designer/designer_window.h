@@ -30,6 +30,8 @@ class QUndoStack;
 
 namespace designer {
 
+class LabelSetup;
+
 class DesignerWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -54,6 +56,8 @@ class DesignerWindow : public QMainWindow {
   // and keeps the current design.
   bool openFrom(const QString& path);
   void newDesign();
+  // The design as it would be saved: every control's store and the form's.
+  host::DesignFile designFile();
   const QString& filePath() const { return path_; }
   // Changed since it was opened or saved: undoing back to that point makes
   // it unchanged again.
@@ -69,6 +73,8 @@ class DesignerWindow : public QMainWindow {
   void aboutChart();
 
   PropertyGrid& grid() { return *grid_; }
+  // The form as labels on paper: its size, sheet, data, export and printing.
+  LabelSetup& labels() { return *labels_; }
   QWidget& form() { return *form_; }
   host::qt::QtContainer& container() { return container_; }
   QAction* aboutAction() const { return aboutAction_; }
@@ -104,6 +110,7 @@ class DesignerWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  void installLabels();  // the form's size and sheet, File > Export, Print ...
   void updateUndoActions();
   QString freeName(const char* controlClass) const;
   // The first place, left to right and top to bottom, where a control of
@@ -129,6 +136,7 @@ class DesignerWindow : public QMainWindow {
   std::vector<QWidget*> handles_;
   QLabel* hint_ = nullptr;
   PropertyGrid* grid_ = nullptr;
+  LabelSetup* labels_ = nullptr;
   QComboBox* list_ = nullptr;
   QLabel* mode_ = nullptr;      // "Design" or "Run" in the status bar
   QLabel* warnings_ = nullptr;  // the selected barcode's warnings

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "apps/designer/form_rows.h"
 #include "apps/designer/hosted_control.h"
 
 class QAbstractButton;
@@ -32,8 +33,17 @@ class PropertyGrid : public QTableWidget {
   using PlaceHandler = std::function<void(HostedControl&, const QRect&)>;
   void setHandlers(PropertyHandler property, PlaceHandler place);
 
-  // Shows the properties of `control` (nullptr: none).
+  // Shows the properties of `control` (nullptr: the form's rows, if any).
   void setControl(HostedControl* control);
+  // Where the form's own rows come from (nullptr: none).
+  void setFormRows(FormRows* rows) {
+    formRows_ = rows;
+    if (!control_) setControl(nullptr);
+  }
+  // The form changed: its rows show the new values, and when the rows
+  // themselves change (a sheet brings its page's), they are made again once
+  // the event that changed them is over.
+  void reloadForm();
   HostedControl* control() const { return control_; }
   // Reads every shown value back from the control; a cell the user is typing
   // into keeps what has been typed.
@@ -59,7 +69,7 @@ class PropertyGrid : public QTableWidget {
   void failed(const QString& message);
 
  private:
-  enum class RowKind { Name, Place, Property };
+  enum class RowKind { Name, Place, Property, Form };
   struct Row {
     QString name;
     RowKind kind;
@@ -72,7 +82,12 @@ class PropertyGrid : public QTableWidget {
   int rowOf(const QString& property) const;
   QLineEdit* pickerEdit(int row) const;
 
+  // The form's rows when no control is shown.
+  void addFormRows();
+  bool applyForm(const Row& row, const QString& text);
+
   HostedControl* control_ = nullptr;
+  FormRows* formRows_ = nullptr;
   std::vector<Row> rows_;
   PropertyHandler setProperty_;
   PlaceHandler setPlace_;
