@@ -40,6 +40,9 @@ inline constexpr std::int32_t kErrorTlsRefused = kObjectError + 0x218;
 inline constexpr std::int32_t kErrorUntrusted = kObjectError + 0x219;
 // The configuration or an address is missing or not usable.
 inline constexpr std::int32_t kErrorConfiguration = kObjectError + 0x220;
+// The network library refused an option of the send (the description names
+// it and gives the library's text).
+inline constexpr std::int32_t kErrorOptionRefused = kObjectError + 0x221;
 
 // Field values: integers, booleans and texts. The integer fields hold 16-bit
 // values, held here in 32 bits so that any TCP port fits.
