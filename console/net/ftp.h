@@ -8,8 +8,9 @@
 // and data connections are protected with TLS (AUTH TLS, RFC 4217) when the
 // server offers it, or always, or never, as the account says; with TLS the
 // server's certificate and host name are verified against the system's
-// certificates or the account's CA file, and a failed verification fails the
-// connection (it never falls back to a clear one). Without TLS the password
+// certificates, or only against the account's CA file when it names one, and
+// a failed verification fails the connection (it never falls back to a clear
+// one). An option that libcurl refuses fails the call (kErrorInvalidOption). Without TLS the password
 // travels in clear. A download is
 // written through common::AtomicFile: it takes the destination's name only
 // when it is complete and flushed, so a failed transfer leaves an existing

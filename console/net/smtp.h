@@ -6,7 +6,8 @@
 // body, and is sent synchronously.
 //
 // The server's certificate and host name are always verified, against the
-// system's certificate store or a CA file named in the configuration. Log-on
+// system's certificate store, or only against a CA file named in the
+// configuration. Log-on
 // uses basic authentication (AUTH PLAIN or AUTH LOGIN, as the server offers).
 // A failure is thrown as common::RuntimeError with one of the numbers below
 // and an Italian description that says what went wrong; the password never
