@@ -20,6 +20,7 @@
 
 #include "console/base_korv.h"
 #include "console/error_handler.h"
+#include "console/net/smtp.h"
 #include "console/services/ftp.h"
 #include "console/settings.h"
 #include "console/ui.h"
@@ -90,6 +91,17 @@ struct RealConsole {
     settle.start();
     while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
+  // A console that ended asked the application to quit, which would make
+  // every later modal box return at once: the application's own loop, run
+  // once and quit, forgets that, so the next test starts clean.
+  ~RealConsole() {
+    if (!ui->ending()) return;
+    window.reset();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+  }
+  RealConsole(const RealConsole&) = delete;
+  RealConsole& operator=(const RealConsole&) = delete;
   void click(const char* name) { window->button(name)->click(); }
 };
 
@@ -184,6 +196,24 @@ TEST(BlockingCall, FtpServerThatNeverGreetsKeepsTheWindowPainting) {
   EXPECT_EQ(closeClicks, 0);
   // And the processor stayed idle while the window waited for the call.
   EXPECT_LE(box.cpuMs, kIdleShare * double(box.atMs)) << box.cpuMs << " ms over " << box.atMs << " ms";
+}
+
+// A failure inside the blocking call (here the mail send to a port where
+// nothing listens) reaches the handler as it did on the window's thread: the
+// run-time error box, then the end of the program.
+TEST(BlockingCall, FailureInsideTheCallIsTheOperationsRunTimeError) {
+  RealConsole console("[smtp]\nserver=127.0.0.1\nport=" + std::to_string(consoletest::freePort()) +
+                      "\nuser=prova@korvane.example\npassword=secret\nrecipient=dest@korvane.example\n");
+  BoxWatcher boxes;
+  boxes.restart();
+  console.click("TastoInviaEMail");
+
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].text.rfind("Run-time error '" + std::to_string(korvane::mail::kErrorUnreachable) + "':", 0),
+            0u)
+      << boxes.seen[0].text;
+  EXPECT_NE(boxes.seen[0].text.find("NON raggiungibile"), std::string::npos) << boxes.seen[0].text;
+  EXPECT_TRUE(console.ui->ending());
 }
 
 }  // namespace
