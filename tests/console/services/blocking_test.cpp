@@ -123,6 +123,8 @@ TEST(IdleWait, Pop3WaitForASilentServerLeavesTheProcessorIdle) {
   EXPECT_GE(box.atMs, kLimitSeconds * 1000);
   EXPECT_LT(box.atMs, kLimitSeconds * 1000 + 1500);
   // A loop that spins takes the whole wait; one that sleeps, next to nothing.
+  RecordProperty("cpu_ms", std::to_string(box.cpuMs));
+  RecordProperty("wait_ms", std::to_string(box.atMs));
   EXPECT_LE(box.cpuMs, kIdleShare * double(box.atMs)) << box.cpuMs << " ms over " << box.atMs << " ms";
   EXPECT_FALSE(console.ui->ending());
 }
@@ -195,6 +197,9 @@ TEST(BlockingCall, FtpServerThatNeverGreetsKeepsTheWindowPainting) {
   EXPECT_TRUE(clickedClose);
   EXPECT_EQ(closeClicks, 0);
   // And the processor stayed idle while the window waited for the call.
+  RecordProperty("cpu_ms", std::to_string(box.cpuMs));
+  RecordProperty("wait_ms", std::to_string(box.atMs));
+  RecordProperty("paints", std::to_string(during.size()));
   EXPECT_LE(box.cpuMs, kIdleShare * double(box.atMs)) << box.cpuMs << " ms over " << box.atMs << " ms";
 }
 
