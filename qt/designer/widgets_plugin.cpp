@@ -60,21 +60,34 @@ QIcon chartIcon() {
   return QIcon(p);
 }
 
-// The widget's entry in a new form: its class, an object name and its size.
-QString domXml(const QString& cls, const QString& object, int width, int height, const QString& toolTip) {
+// The widget's entry in a new form: its name in the widget box, its class,
+// an object name and its size; texts that are data rather than words to
+// translate (the barcode's value) are marked untranslatable, so uic does not
+// wrap them in tr().
+QString domXml(const QString& display, const QString& cls, const QString& object, int width, int height,
+               const QStringList& dataTexts) {
+  QString specs;
+  for (const QString& p : dataTexts)
+    specs += QStringLiteral("    <stringpropertyspecification name=\"%1\" notr=\"true\" type=\"singleline\"/>\n").arg(p);
   return QStringLiteral(
-             "<ui language=\"c++\">\n"
-             " <widget class=\"%1\" name=\"%2\">\n"
+             "<ui language=\"c++\" displayname=\"%1\">\n"
+             " <widget class=\"%2\" name=\"%3\">\n"
              "  <property name=\"geometry\">\n"
-             "   <rect><x>0</x><y>0</y><width>%3</width><height>%4</height></rect>\n"
+             "   <rect><x>0</x><y>0</y><width>%4</width><height>%5</height></rect>\n"
              "  </property>\n"
-             "  <property name=\"toolTip\"><string>%5</string></property>\n"
              " </widget>\n"
+             " <customwidgets>\n"
+             "  <customwidget>\n"
+             "   <class>%2</class>\n"
+             "   <propertyspecifications>\n%6"
+             "   </propertyspecifications>\n"
+             "  </customwidget>\n"
+             " </customwidgets>\n"
              "</ui>\n")
-      .arg(cls, object)
+      .arg(display, cls, object)
       .arg(width)
       .arg(height)
-      .arg(toolTip);
+      .arg(specs);
 }
 
 }  // namespace
@@ -104,7 +117,10 @@ WidgetsPlugin::WidgetsPlugin(QObject* parent) : QObject(parent) {
       {QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("linovarx/widget.h"), barcodeTip,
        QStringLiteral("The LinovarX barcode control. Set barType and barcode; every property of the "
                       "control is a Qt property."),
-       domXml(QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("barcode"), 260, 120, barcodeTip),
+       domXml(QStringLiteral("Barcode (LinovarX)"), QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("barcode"),
+              260, 120,
+              {QStringLiteral("barcode"), QStringLiteral("barsupplement"), QStringLiteral("barCODABARStartChar"),
+               QStringLiteral("barCODABARStopChar")}),
        barcodeIcon(),
        [](QWidget* parent, QtContainer* c) -> QWidget* {
          return c ? new BarcodeWidget(*c, parent) : new BarcodeWidget(parent);
@@ -115,7 +131,9 @@ WidgetsPlugin::WidgetsPlugin(QObject* parent) : QObject(parent) {
       {QStringLiteral("host::qt::ChartWidget"), QStringLiteral("stelo/widget.h"), chartTip,
        QStringLiteral("The Stelo chart control. Set Columns, then for each column CurrentColumn, Value, "
                       "BarColour and LegendLabel, and call Graph_It()."),
-       domXml(QStringLiteral("host::qt::ChartWidget"), QStringLiteral("chart"), 486, 266, chartTip), chartIcon(),
+       domXml(QStringLiteral("Chart (Stelo)"), QStringLiteral("host::qt::ChartWidget"), QStringLiteral("chart"), 486, 266,
+              {}),
+       chartIcon(),
        [](QWidget* parent, QtContainer* c) -> QWidget* {
          return c ? new ChartWidget(*c, parent) : new ChartWidget(parent);
        }},
