@@ -6,8 +6,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 
 #include "common/error.h"
@@ -48,10 +50,22 @@ class PickerCell : public QWidget {
   QToolButton* button;
 };
 
+// A colour's square, with a grey border so that a white or a pale colour can
+// be seen on the grid's white.
 QIcon swatch(const QColor& c) {
   QPixmap pm(12, 12);
   pm.fill(c);
+  QPainter p(&pm);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
   return QIcon(pm);
+}
+
+// A row the controls share: a property of the same name and type.
+bool shares(HostedControl& c, const PropertyInfo& info) {
+  for (const auto& p : c.properties())
+    if (p.name == info.name && p.type == info.type) return true;
+  return false;
 }
 
 QFont toQFont(const common::Font& f) {
@@ -98,7 +112,13 @@ void PropertyGrid::setHandlers(PropertyHandler property, PlaceHandler place) {
 }
 
 void PropertyGrid::setControl(HostedControl* control) {
-  control_ = control;
+  setControls(control ? std::vector<HostedControl*>{control} : std::vector<HostedControl*>{}, control);
+}
+
+void PropertyGrid::setControls(std::vector<HostedControl*> controls, HostedControl* current) {
+  if (!current && !controls.empty()) current = controls.back();
+  control_ = current;
+  controls_ = std::move(controls);
   rows_.clear();
   loading_ = true;
   clearContents();
@@ -107,7 +127,8 @@ void PropertyGrid::setControl(HostedControl* control) {
     rows_.push_back({QStringLiteral("(Name)"), RowKind::Name});
     for (const char* p : kPlaceRows) rows_.push_back({QString::fromLatin1(p), RowKind::Place});
     for (const auto& info : control_->properties())
-      rows_.push_back({QString::fromStdString(info.name), RowKind::Property, &info});
+      if (std::all_of(controls_.begin(), controls_.end(), [&](HostedControl* c) { return shares(*c, info); }))
+        rows_.push_back({QString::fromStdString(info.name), RowKind::Property, &info});
     setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < rowCount(); ++r) {
       const Row& row = rows_[static_cast<std::size_t>(r)];
@@ -144,14 +165,21 @@ void PropertyGrid::setControl(HostedControl* control) {
 }
 
 QString PropertyGrid::shown(const Row& r) const {
-  if (r.kind == RowKind::Name) return control_->name();
+  const QString first = shownBy(*control_, r);
+  for (HostedControl* c : controls_)
+    if (c != control_ && shownBy(*c, r) != first) return QString();
+  return first;
+}
+
+QString PropertyGrid::shownBy(HostedControl& c, const Row& r) const {
+  if (r.kind == RowKind::Name) return c.name();
   if (r.kind == RowKind::Place) {
-    const QRect g = control_->widget().geometry();
+    const QRect g = c.widget().geometry();
     const int v = r.name == "Left" ? g.x() : r.name == "Top" ? g.y() : r.name == "Width" ? g.width() : g.height();
     return QString::number(v);
   }
   try {
-    return control_->display(*r.info);
+    return c.display(*r.info);
   } catch (const std::exception&) {
     return QString();
   }
@@ -169,8 +197,8 @@ void PropertyGrid::reloadRows(bool force) {
     const Row& row = rows_[static_cast<std::size_t>(r)];
     const QString text = shown(row);
     if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, 1))) {
-      int i = combo->findText(text);
-      if (i < 0) {  // a number that names no enumerator
+      int i = text.isEmpty() ? -1 : combo->findText(text);
+      if (i < 0 && !text.isEmpty()) {  // a number that names no enumerator
         combo->addItem(text);
         i = combo->count() - 1;
       }
@@ -180,7 +208,7 @@ void PropertyGrid::reloadRows(bool force) {
       if (cell->edit->text() != text && (force || !cell->edit->isModified())) cell->edit->setText(text);
       if (isColour(row.info)) {
         try {
-          cell->button->setIcon(swatch(toQColor(control_->get(row.info->name).toI32())));
+          cell->button->setIcon(text.isEmpty() ? QIcon() : swatch(toQColor(control_->get(row.info->name).toI32())));
         } catch (const std::exception&) {
         }
       }
@@ -209,24 +237,28 @@ bool PropertyGrid::apply(int r, const QString& text) {
                     .arg(row.name, text, size ? tr("a size in pixels from 1 to 4000")
                                               : tr("a position in pixels from -4000 to 4000"));
     } else {
-      QRect g = control_->widget().geometry();
-      if (row.name == "Left") g.moveLeft(v);
-      if (row.name == "Top") g.moveTop(v);
-      if (row.name == "Width") g.setWidth(v);
-      if (row.name == "Height") g.setHeight(v);
+      std::vector<std::pair<HostedControl*, QRect>> places;
+      for (HostedControl* c : controls_) {
+        QRect g = c->widget().geometry();
+        if (row.name == "Left") g.moveLeft(v);
+        if (row.name == "Top") g.moveTop(v);
+        if (row.name == "Width") g.setWidth(v);
+        if (row.name == "Height") g.setHeight(v);
+        places.emplace_back(c, g);
+      }
       if (setPlace_)
-        setPlace_(*control_, g);
+        setPlace_(places);
       else
-        control_->widget().setGeometry(g);
+        for (const auto& [c, g] : places) c->widget().setGeometry(g);
       ok = true;
     }
   } else if (row.kind == RowKind::Property) {
     try {
       const common::Variant v = control_->parse(*row.info, text);
       if (setProperty_)
-        setProperty_(*control_, *row.info, v);
+        setProperty_(controls_, *row.info, v);
       else
-        control_->set(row.info->name, v);
+        for (HostedControl* c : controls_) c->set(row.info->name, v);
       ok = true;
     } catch (const common::RuntimeError& e) {
       refusal = tr("%1: \"%2\" was refused; it takes %3 (error %4: %5)")

@@ -75,7 +75,7 @@ TEST_F(DesignerTest, GridShowsWhatTheControlWroteBack) {
   HostedControl* bc = w.insert("LinovarX");
   auto& bw = static_cast<host::qt::BarcodeWidget&>(bc->widget());
   editAll(w, {{"barType", "EAN13"}, {"barcode", "590123412345"}});
-  bw.repaint();  // the encoder appends the check digit as it paints
+  paintNow(bw);  // the encoder appends the check digit as it paints
   EXPECT_EQ(w.grid().value("barcode"), "5901234123457");
   EXPECT_EQ(w.grid().value("Lsize"), QString::number(bw.control().Lsize()));
   EXPECT_NE(w.grid().value("Lsize"), "0");
@@ -176,6 +176,7 @@ TEST_F(DesignerTest, NewControlsGoToFreePlacesAndHandlesResizeThroughTheContaine
   capture(w);
   activate(w);
   for (const char* cls : {"LinovarX", "LinovarX", "Stelo"}) ASSERT_NE(w.insert(cls), nullptr);
+  w.setSnap(false);  // sizes to the pixel
   const auto& cs = w.controls();
   for (std::size_t i = 0; i < cs.size(); ++i) {
     const QRect g = cs[i]->widget().geometry();
@@ -371,12 +372,12 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
   };
   for (const auto& t : cases) {
     editAll(w, t.edits);
-    bw.repaint();
+    paintNow(bw);
     EXPECT_EQ(w.warnings().text(), QString::fromUtf8(t.warning));
     if (*t.warning) keepShot(w, "designer-warning");
   }
   editAll(w, {{"barcode", "59012341234"}});
-  bw.repaint();
+  paintNow(bw);
   EXPECT_FALSE(w.warnings().text().isEmpty());
   w.insert("Stelo");  // another selection: its warnings (none)
   EXPECT_TRUE(w.warnings().text().isEmpty());

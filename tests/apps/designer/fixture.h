@@ -52,6 +52,10 @@ inline QByteArray readAll(const QString& p) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Paints a control now, as its view does when the event loop runs: the
+// view draws the form's widgets through its scene, so repaint() waits too.
+inline void paintNow(QWidget& w) { (void)w.grab(); }
+
 inline QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Saves a screenshot into the artefact folder, to be looked at.
@@ -77,11 +81,11 @@ inline void editAll(DesignerWindow& w, const std::vector<std::pair<QString, QStr
 // A left-button press, move and release on `w`, at points in its own
 // coordinates when the press happens; like a real mouse, the later points
 // stay where they are on the screen while `w` moves.
-inline void drag(QWidget& w, QPoint from, QPoint to) {
+inline void drag(QWidget& w, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const QPoint origin = w.mapToGlobal(QPoint(0, 0));
   auto send = [&](QEvent::Type t, QPoint at, Qt::MouseButtons held) {
     const QPoint global = origin + at;
-    QMouseEvent e(t, QPointF(w.mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+    QMouseEvent e(t, QPointF(w.mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held, modifiers);
     QApplication::sendEvent(&w, &e);
   };
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);
