@@ -142,13 +142,14 @@ void OrderCommand::redo() {
 GroupCommand::GroupCommand(DesignerWindow& window, const QString& text, QStringList names)
     : window_(window), names_(std::move(names)) {
   setText(text);
+  if (window_.selected()) current_ = window_.selected()->name();
 }
 
 void GroupCommand::reselect() {
   std::vector<HostedControl*> on;
   for (const QString& n : names_)
     if (HostedControl* c = window_.find(n)) on.push_back(c);
-  window_.setSelection(std::move(on));
+  window_.setSelection(std::move(on), current_.isEmpty() ? nullptr : window_.find(current_));
 }
 
 void GroupCommand::undo() {

@@ -105,7 +105,8 @@ class OrderCommand : public QUndoCommand {
 };
 
 // Several steps as one: its children run in order, and back in reverse; then
-// the controls they changed that are on the form are the selection.
+// the controls named that are on the form are the selection, with the
+// window's current control when the step was made still the current one.
 class GroupCommand : public QUndoCommand {
  public:
   GroupCommand(DesignerWindow& window, const QString& text, QStringList names);
@@ -116,6 +117,7 @@ class GroupCommand : public QUndoCommand {
   void reselect();
   DesignerWindow& window_;
   QStringList names_;
+  QString current_;
 };
 
 }  // namespace designer

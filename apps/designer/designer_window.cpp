@@ -392,8 +392,9 @@ void DesignerWindow::setPlaces(const std::vector<std::pair<HostedControl*, QRect
     undo_->push(step(*this, *changes.front().first, changes.front().second, nullptr));
     return;
   }
+  // The controls given stay selected, also those that kept their places.
   QStringList names;
-  for (const auto& ch : changes) names << ch.first->name();
+  for (const auto& p : places) names << p.first->name();
   auto* group = new GroupCommand(*this, text.isEmpty() ? tr("Place %n controls", nullptr, int(changes.size())) : text,
                                  names);
   for (const auto& [c, to] : changes) step(*this, *c, to, group);
@@ -547,9 +548,12 @@ void DesignerWindow::refreshChrome() {
 
   controlMenu_->clear();
   if (selected_) {
+    // Ctrl+Alt+1, 2, ... run the current control's methods in their order.
+    int key = Qt::Key_1;
     for (const auto& m : selected_->methods()) {
       const QString name = QString::fromStdString(m);
-      controlMenu_->addAction(name, this, [this, name] { callMethod(name); });
+      QAction* a = controlMenu_->addAction(name, this, [this, name] { callMethod(name); });
+      if (key <= Qt::Key_9) a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(key++)));
     }
   }
   controlMenu_->setEnabled(!controlMenu_->isEmpty());

@@ -160,7 +160,9 @@ void DesignerWindow::fitCanvas() {
   const int reach = kFrameGap + ResizeHandle::kSize + 2;
   QRect content;
   for (const auto& c : controls_) content |= c->widget().geometry().adjusted(-reach, -reach, reach, reach);
-  view_->fit(content);
+  // While the mouse drags, the canvas only grows: shrinking it would scroll
+  // the view and move what is dragged under the pointer.
+  view_->fit(content, dragging_ || !resizeStart_.isNull());
   placeFrame();
 }
 
@@ -207,6 +209,7 @@ void DesignerWindow::resizeBy(Qt::Edges edges, const QPoint& d, Qt::KeyboardModi
     std::any state = std::move(resizeState_);
     resizeState_.reset();
     if (r != s) undo_->push(new GeometryCommand(*this, *selected_, s, r, true, std::move(state)));
+    fitCanvas();
   }
 }
 
@@ -295,9 +298,13 @@ void DesignerWindow::removeControls(const QString& verb) {
   if (selection_.size() == 1 && verb.isEmpty()) return remove(selection_.front());
   const std::vector<HostedControl*> gone = inOrder(controls_, selection_);
   const QString v = verb.isEmpty() ? tr("Delete") : verb;
-  auto* group = new GroupCommand(
-      *this, gone.size() == 1 ? tr("%1 %2").arg(v, gone.front()->name()) : tr("%1 %n controls", nullptr, int(gone.size())).arg(v),
-      {});
+  QStringList names;
+  for (HostedControl* c : gone) names << c->name();
+  // An undo puts them back selected.
+  auto* group = new GroupCommand(*this,
+                                 gone.size() == 1 ? tr("%1 %2").arg(v, names.front())
+                                                  : tr("%1 %n controls", nullptr, int(gone.size())).arg(v),
+                                 names);
   for (HostedControl* c : gone) new PlaceCommand(*this, *c, group);
   undo_->push(group);
 }
@@ -544,6 +551,7 @@ bool DesignerWindow::formMouse(QWidget* w, QMouseEvent* me) {
   }
   if (type == QEvent::MouseButtonRelease && dragging_ == w) {
     dragging_ = nullptr;
+    fitCanvas();
     std::vector<std::pair<HostedControl*, QRect>> moved;
     for (const auto& [name, g] : dragStart_)
       if (HostedControl* s = find(name); s && s->widget().geometry() != g) moved.emplace_back(s, g);

@@ -111,9 +111,9 @@ FormView::FormView(FormWidget* form, QWidget* parent) : QGraphicsView(parent), f
 
 QPoint FormView::formOffset() const { return form_->pos(); }
 
-void FormView::fit(const QRect& content) {
-  content_ = content;
-  const QRect all = form_->rect().united(content);
+void FormView::fit(const QRect& content, bool growOnly) {
+  content_ = growOnly ? content_.united(content) : content;
+  const QRect all = form_->rect().united(content_);
   // Room on the left and top for what lies left of or above the form.
   const QPoint offset(kMargin - std::min(all.left(), 0), kMargin - std::min(all.top(), 0));
   const QSize size(offset.x() + std::max(all.right() + 1, form_->width()) + kMargin,

@@ -83,8 +83,9 @@ class FormView : public QGraphicsView {
   FormWidget& form() { return *form_; }
 
   // Sizes the canvas to hold the form and `content` (form coordinates: the
-  // controls with their frames and handles) with a margin around them.
-  void fit(const QRect& content);
+  // controls with their frames and handles) with a margin around them;
+  // `growOnly` keeps what it holds now too.
+  void fit(const QRect& content, bool growOnly = false);
   // Where the form's top left corner is on the canvas.
   QPoint formOffset() const;
 

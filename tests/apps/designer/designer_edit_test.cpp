@@ -19,25 +19,6 @@ namespace {
 
 using namespace designer_test;
 
-// Runs `act` on the first modal dialog of type D that opens while `open`
-// runs (a dialog's own event loop calls it).
-template <class D>
-bool onDialog(const std::function<void()>& open, const std::function<void(D&)>& act) {
-  bool seen = false;
-  std::function<void()> poll;
-  poll = [&] {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      seen = true;
-      act(*d);
-      return;
-    }
-    QTimer::singleShot(10, poll);
-  };
-  QTimer::singleShot(0, poll);
-  open();
-  return seen;
-}
-
 // What the user sees: every control's grid values, and the form's pixels.
 struct Seen {
   QStringList names;
