@@ -2,7 +2,9 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -294,11 +296,22 @@ void PropertyGrid::pick(int r) {
     text = colourText(fromQColor(c));
   } else {
     const common::FontRef f = now.isEmpty() ? nullptr : now.toFont();
+    QFont initial = f ? toQFont(*f) : QFont();
+    // The dialog lists the installed families only: a name fontconfig
+    // substitutes ("Arial" for Liberation Sans) would open it at its first
+    // family. It opens at the family that is drawn.
+    if (!QFontDatabase::families().contains(initial.family()))
+      initial.setFamily(QFontInfo(initial).family());
     bool accepted = false;
-    const QFont q = QFontDialog::getFont(&accepted, f ? toQFont(*f) : QFont(), this,
-                                         tr("%1 of %2").arg(row.name, control_->name()),
+    const QFont q = QFontDialog::getFont(&accepted, initial, this, tr("%1 of %2").arg(row.name, control_->name()),
                                          QFontDialog::DontUseNativeDialog);
     if (!accepted) return;
+    // OK on the font as it opened keeps the control's own (its name, its
+    // fractional size).
+    if (q.family() == initial.family() && q.pointSize() == initial.pointSize() && q.bold() == initial.bold() &&
+        q.italic() == initial.italic() && q.underline() == initial.underline() &&
+        q.strikeOut() == initial.strikeOut())
+      return;
     text = fontTextOf(q);
   }
   apply(r, text);

@@ -510,9 +510,22 @@ TEST_F(DesignerTest, SmallMends) {
   EXPECT_NE(swatch.pixelColor(0, 0), QColor(Qt::white));
   EXPECT_EQ(swatch.pixelColor(6, 6), QColor(Qt::white));
 
-  // The font dialog opens at the control's font.
-  editAll(w, {{"barFont", "Liberation Serif:11:bold"}});
+  // The font dialog opens at the control's font: for the default "Arial",
+  // at the family fontconfig gives for it; OK on it as it opened changes
+  // nothing.
   QFont opened;
+  const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  const QString before = w.grid().value("barFont");
+  int steps = w.undoStack().count();
+  EXPECT_TRUE(onDialog<QFontDialog>([&] { w.grid().pickerButton("barFont")->click(); }, [&](QFontDialog& d) {
+    opened = d.currentFont();
+    d.accept();
+  }));
+  EXPECT_EQ(opened.family(), arial);
+  EXPECT_EQ(opened.pointSize(), 8);
+  EXPECT_EQ(w.grid().value("barFont"), before);
+  EXPECT_EQ(w.undoStack().count(), steps);
+  editAll(w, {{"barFont", "Liberation Serif:11:bold"}});
   EXPECT_TRUE(onDialog<QFontDialog>([&] { w.grid().pickerButton("barFont")->click(); }, [&](QFontDialog& d) {
     opened = d.currentFont();
     d.reject();
