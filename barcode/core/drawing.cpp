@@ -113,8 +113,15 @@ struct BarcodeImage::Impl {
     control.state() = std::move(measurer.state());
   }
 
+  // In monochrome the surface's pixels end up in the bar colour or the back
+  // colour; the bar colour is the control's at the time of the output.
+  void monoColours() {
+    if (mono) surface.setMonochrome(true, static_cast<host::Colour>(control.state().barForeColor));
+  }
+
   // Settles, sizes the surface and paints the picture on it.
   ImageSize paintAt(std::optional<ImageSize> size) {
+    monoColours();
     settle();
     const ImageSize s = size ? *size : fittedSize();
     surface.resize(s.width, s.height);
@@ -151,6 +158,7 @@ struct BarcodeImage::Impl {
   host::MeasuringSurface measuring;  // over `surface`
   LinovarX measurer;                 // paints there, with the state of `control`
   bool firstPaintCompletes = false;  // seen on the previous writeNext
+  bool mono = false;
   std::vector<host::CairoSurface::TextRun> texts;  // of writeNext's last paint, for an SVG
   std::string document;                            // writeNext's last SVG
 };
@@ -178,6 +186,7 @@ void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> for
   if (!format) format = imageFormatOf(path);
   if (!format) common::raise(common::kInvalidArgument, "Invalid procedure call or argument: " + path + " is no .bmp, .png, .svg or .pdf file");
   Impl& d = *impl_;
+  d.monoColours();
   switch (*format) {
     case ImageFormat::BMP:
       if (endsWithBmp(path)) {
@@ -247,6 +256,7 @@ host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
 void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
   if (format == ImageFormat::PDF) return write(path, format, size);
   Impl& d = *impl_;
+  d.monoColours();
   // An SVG holds the texts of the last paint as text elements and its pixels
   // without them: the paints here record the texts instead of drawing them,
   // so the paint that settles the control is the document's too.
@@ -291,6 +301,13 @@ void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::o
     common::raise(common::kOutOfMemory);
   }
 }
+
+void BarcodeImage::setMono(bool on) {
+  impl_->mono = on;
+  impl_->surface.setMonochrome(on, static_cast<host::Colour>(impl_->control.state().barForeColor));
+}
+
+bool BarcodeImage::mono() const { return impl_->mono; }
 
 std::vector<std::string> BarcodeImage::warnings() const { return paintWarnings(impl_->control); }
 

@@ -272,6 +272,7 @@ PixelRows CairoSurface::Impl::pixelRows(int widthPx, int heightPx) {
   if (!pixels_) common::raise(common::kInvalidPicture);
   syncPixels();
   cairo_surface_flush(target_);
+  twoColours();
   PixelRows rows;
   rows.width = std::clamp(widthPx, 0, std::min(width_, imageWidth_));
   rows.height = std::clamp(heightPx, 0, std::min(height_, imageHeight_));
@@ -284,6 +285,7 @@ Picture CairoSurface::Impl::image(int widthPx, int heightPx) {
   if (cairo_surface_get_type(target_) != CAIRO_SURFACE_TYPE_IMAGE) common::raise(common::kInvalidPicture);
   syncPixels();
   cairo_surface_flush(target_);
+  twoColours();
   const int stride = cairo_image_surface_get_stride(target_);
   const unsigned char* data = cairo_image_surface_get_data(target_);
   widthPx = std::clamp(widthPx, 0, std::min(width_, cairo_image_surface_get_width(target_)));
@@ -314,6 +316,46 @@ void CairoSurface::Impl::resize(int widthPx, int heightPx) {
     clear();
   }
   if (mode_ == ScaleMode::User) setUserScale(userLeft_, userTop_, userRight_, userBottom_);
+}
+
+void CairoSurface::Impl::twoColours() {
+  if (!mono_ || !pixels_) return;
+  // Luminance by the weights of ITU-R BT.601, from a pixel's value.
+  auto luma = [](std::uint32_t v) { return 299 * (v >> 16 & 0xFF) + 587 * (v >> 8 & 0xFF) + 114 * (v & 0xFF); };
+  const std::uint32_t ink = pixelValue(resolveColour(monoInk_)), back = pixelValue(resolveColour(back_));
+  const long inkLuma = luma(ink), backLuma = luma(back);
+  auto mapped = [&](std::uint32_t v) {
+    const long y = luma(v);
+    return std::labs(y - inkLuma) < std::labs(y - backLuma) ? ink : back;
+  };
+  // The 8 x 8 Bayer matrix: thresholds 0..63 spread evenly over each tile.
+  static constexpr unsigned char kBayer[8][8] = {
+      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  auto dithered = [&](std::uint32_t v, int x, int y) {
+    if (inkLuma == backLuma) return back;
+    // 0 at the ink's luminance, 64 at the back colour's.
+    const long level = std::clamp((luma(v) - inkLuma) * 64 / (backLuma - inkLuma), 0L, 64L);
+    return level > kBayer[y & 7][x & 7] ? back : ink;
+  };
+  int top = imageHeight_, bottom = -1;
+  for (int y = 0; y < imageHeight_; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    bool changed = false;
+    for (int x = 0; x < imageWidth_; ++x) {
+      const std::uint32_t v = row[x] | 0xFF000000u;
+      if (v == back || v == ink) continue;
+      row[x] = monoDither_ ? dithered(v, x, y) : mapped(v);
+      changed = true;
+    }
+    if (changed) top = std::min(top, y), bottom = y;
+  }
+  if (bottom < 0) return;
+  markDirty(0, top, imageWidth_ - 1, bottom);
+  const std::uint32_t clean = cleanValue_ | 0xFF000000u;
+  if (cleanKnown_ && clean != back && clean != ink) cleanKnown_ = false;
+  syncPixels();  // cairo told of the pixels changed
 }
 
 // --- the public calls
@@ -375,7 +417,11 @@ void CairoSurface::setDirectPixels(bool on) {
 }
 bool CairoSurface::directPixels() const { return impl_->direct_; }
 
-void CairoSurface::setMonochrome(bool on) { impl_->mono_ = on; }
+void CairoSurface::setMonochrome(bool on, Colour ink, bool dither) {
+  impl_->mono_ = on;
+  impl_->monoInk_ = ink;
+  impl_->monoDither_ = dither;
+}
 bool CairoSurface::monochrome() const { return impl_->mono_; }
 
 void CairoSurface::setScaleMode(ScaleMode mode) { impl_->setScaleMode(mode); }

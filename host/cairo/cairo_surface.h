@@ -86,10 +86,13 @@ class LSK_API CairoSurface final : public DrawingSurface {
   // Whether LSK_CAIRO_ONLY asks for cairo alone, read once per process.
   static bool cairoOnlyByEnvironment();
 
-  // Monochrome: text without antialiasing and circle sectors without
-  // antialiasing, for pictures of two colours (label printers). Off by
-  // default.
-  void setMonochrome(bool on);
+  // Monochrome, for pictures of two colours (label printers): text and
+  // circle sectors are drawn without antialiasing, and the pixels handed out
+  // (image, pixelRows, writeImageBMP) are each either `ink` or the back
+  // colour: whichever is nearer in luminance, or with `dither`, a pattern of
+  // both in the proportion of the pixel's luminance between theirs (ordered
+  // dithering: the areas of a chart keep their shades). Off by default.
+  void setMonochrome(bool on, Colour ink = 0, bool dither = false);
   bool monochrome() const;
 
   void setScaleMode(ScaleMode mode) override;

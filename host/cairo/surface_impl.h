@@ -63,6 +63,8 @@ struct CairoSurface::Impl {
   void setUserScale(double left, double top, double right, double bottom);
   void setScaleMode(ScaleMode mode);
   PixelRows pixelRows(int widthPx, int heightPx);
+  // In monochrome, makes every pixel the ink or the back colour.
+  void twoColours();
   Picture image(int widthPx, int heightPx);
   inline void addInk(Colour colour, long right, long bottom);
 
@@ -233,6 +235,8 @@ struct CairoSurface::Impl {
   bool fillSolid_ = false;
   bool fastText_ = true;
   bool mono_ = false;
+  Colour monoInk_ = 0;
+  bool monoDither_ = false;
   std::vector<TextRun>* textRuns_ = nullptr;
   Colour back_ = rgb(255, 255, 255);
   Colour fore_ = rgb(0, 0, 0);
