@@ -211,7 +211,7 @@ void CairoSurface::Impl::filledBoxes(const Box* boxes, std::size_t count) {
           last->left = std::min(last->left, left), last->right = std::max(last->right, right);
           goto inked;
         }
-        if (boxCount_ < boxes_.size()) {
+        if (boxCount_ < boxCapacity_) {
           last = &boxes_[boxCount_++];
           *last = {left, static_cast<int>(ct), right, static_cast<int>(cb), value};
           goto inked;

@@ -169,8 +169,8 @@ struct CairoSurface::Impl {
     int left, top, right, bottom;
     std::uint32_t value;
   };
-  std::vector<PendingBox> boxes_;  // the first boxCount_ are pending
-  std::size_t boxCount_ = 0;
+  std::unique_ptr<PendingBox[]> boxes_;  // the first boxCount_ are pending
+  std::size_t boxCount_ = 0, boxCapacity_ = 0;
   // The rows where the set of covering boxes changes: each pending box's top
   // and bottom + 1, ascending, distinct. Bounded, so that writing costs at
   // most a few passes over the pending boxes; a box with new rows beyond
@@ -274,11 +274,15 @@ struct CairoSurface::Impl {
       return;
     }
   }
-  if (boxCount_ == boxes_.size()) {
-    if (boxes_.empty())
-      boxes_.resize(kMaxPendingBoxes);  // once: a push is then a store
-    else
+  if (boxCount_ == boxCapacity_) {
+    if (!boxes_) {
+      // Once, and left uninitialised (each box is stored before it is read):
+      // a push is then a store.
+      boxes_.reset(new PendingBox[kMaxPendingBoxes]);
+      boxCapacity_ = kMaxPendingBoxes;
+    } else {
       flushBand();
+    }
   }
   // A box over the last one's rows (most of a symbol's) adds no edges.
   if ((boxCount_ == 0 || boxes_[boxCount_ - 1].top != top || boxes_[boxCount_ - 1].bottom != bottom) &&
