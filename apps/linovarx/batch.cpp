@@ -323,7 +323,7 @@ class Drawer {
       // --strict: a line with a warning fails before its file is written.
       if (strict_) {
         host_.settle();
-        for (const std::string& w : renderWarnings(host_, size_)) {
+        for (const std::string& w : lineWarnings(renderWarnings(host_, size_))) {
           l.messages += prefix() + "error: " + cli::printable(w) + " (--strict)\n";
           l.failed = true;
         }
@@ -331,7 +331,7 @@ class Drawer {
       }
       makeFolder(l.path);
       host_.writeNext(l.path, format_, size_);
-      for (const std::string& w : barcode::paintWarnings(host_.control()))
+      for (const std::string& w : lineWarnings(barcode::paintWarnings(host_.control())))
         l.messages += prefix() + "warning: " + cli::printable(w) + "\n";
     } catch (const common::RuntimeError& e) {
       l.messages += prefix() + "error " + std::to_string(e.number()) + ": " + cli::printable(e.description()) + "\n";
@@ -343,6 +343,13 @@ class Drawer {
   }
 
  private:
+  // `paint`, and what an SVG cannot show as drawn.
+  std::vector<std::string> lineWarnings(std::vector<std::string> paint) {
+    if (format_ == Format::SVG)
+      for (std::string& w : barcode::svgWarnings(host_.control())) paint.push_back(std::move(w));
+    return paint;
+  }
+
   // Creates the folder a name is in when it is missing (once per folder in a
   // row). A folder that cannot be made fails the line with its cause: 76
   // where a part of the path is missing or no folder (a file stands there),

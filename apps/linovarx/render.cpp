@@ -101,6 +101,8 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     host.settle();
     std::vector<std::string> warnings = host.loadWarnings();
     for (std::string& w : renderWarnings(host, o.size)) warnings.push_back(std::move(w));
+    if (o.format == barcode::ImageFormat::SVG)
+      for (std::string& w : barcode::svgWarnings(host.control())) warnings.push_back(std::move(w));
     if (o.strict && !warnings.empty()) {
       for (const auto& w : warnings) err << "linovarx: error: " << cli::printable(w) << " (--strict)\n";
       return 1;
