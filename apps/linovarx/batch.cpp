@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -23,6 +25,7 @@
 #include <thread>
 #include "apps/linovarx/cli.h"
 #include "apps/linovarx/name_set.h"
+#include "apps/linovarx/signal_watch.h"
 #include "barcode/core/warnings.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -437,7 +440,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return cli::reportUsage(err, kProgram, e.what(), usageText("batch"));
   }
   const int jobs = o.jobs > 0 ? o.jobs : availableCores();
-  std::size_t failed = 0, read = 0;
+  std::size_t failed = 0, read = 0, reported = 0;
 
   // Every thread, this one too, takes the next line itself, draws it and
   // reports it: no thread hands lines out, so none waits for another while
@@ -449,6 +452,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   std::mutex inputMutex, mutex;
   std::condition_variable lineDone;
   bool inputEnded = false;
+  std::atomic<bool> stopping{false};  // a signal came: no more lines are taken
   std::exception_ptr fatal;  // a failed read, or what else ended the batch (inputMutex)
   NameSet names;                                          // name -> line that has it
   const bool trackNames = pattern.hasText();             // {n} alone never repeats
@@ -467,6 +471,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << l.messages;
       }
       if (l.failed) ++failed;
+      ++reported;
       if (o.overwrite && trackNames) {
         if (names.find(l.name) == std::min<std::uint64_t>(l.n, 0xFFFFFFFFu)) names.erase(l.name);
       }
@@ -506,7 +511,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     // reported on the way. Null at the end of the input or after a failed read.
     auto take = [&]() -> Line* {
       std::lock_guard in(inputMutex);
-      while (!inputEnded) {
+      while (!inputEnded && !stopping) {
         Input::Read got = Input::End;
         try {
           got = input.next(text, read + 1);
@@ -520,6 +525,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
           inputEnded = true;
           break;
         }
+        if (stopping) break;
         const std::size_t n = ++read;
         Line l;
         l.n = n;
@@ -541,7 +547,11 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
           text.clear();
         }
         std::unique_lock lock(mutex);
-        lineDone.wait(lock, [&] { return lines.size() < window; });
+        lineDone.wait(lock, [&] { return lines.size() < window || stopping; });
+        if (stopping) {
+          --read;
+          break;
+        }
         if (!l.done && trackNames) {
           l.name = NameSet::digest(l.path);
           if (!o.overwrite) {
@@ -556,7 +566,11 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
           } else {
             // Replacing is meant, but the later line must win: wait until an
             // earlier line of the same name still being drawn is done.
-            lineDone.wait(lock, [&] { return names.find(l.name) == 0; });
+            lineDone.wait(lock, [&] { return names.find(l.name) == 0 || stopping; });
+            if (stopping) {
+              --read;
+              break;
+            }
             names.insert(l.name, n);
           }
         }
@@ -599,6 +613,22 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
       }
     };
 
+    // SIGINT, SIGTERM, SIGHUP: no more lines are taken; once the lines in
+    // flight are drawn and reported, the count is said and the process ends
+    // with 128 + the signal's number. No file is left half-written.
+    SignalWatch signals([&](int signal) {
+      std::unique_lock lock(mutex);
+      stopping = true;
+      lineDone.notify_all();
+      lineDone.wait(lock, [&] { return lines.empty(); });
+      progress->finish();
+      err << "linovarx: " << SignalWatch::name(signal) << ": stopped after " << reported << " line"
+          << (reported == 1 ? "" : "s");
+      if (failed > 0) err << ", " << failed << " of them failed";
+      err << "; the lines after them were not drawn\n";
+      err.flush();
+      std::_Exit(128 + signal);
+    });
     for (int k = 1; k < jobs; ++k) {
       // A thread the system refuses leaves the lines to those there are.
       try {
