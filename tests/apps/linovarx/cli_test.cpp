@@ -443,7 +443,8 @@ TEST_F(ProgramTest, ExitStatusesAndMessages) {
   fs::remove(file("ok.bmp"));
 
   EXPECT_EQ(shell("render --type BAR39 -o " + file("no/x.bmp"), errFile), 1);
-  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found\n");
+  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found: " + file("no/x.bmp") + ": " + file("no") +
+                                ": No such file or directory\n");
   EXPECT_EQ(shell("render --type BAR39 --bogus -o " + file("x.bmp"), errFile), 2);
   EXPECT_NE(slurp(errFile).find("usage: linovarx render"), std::string::npos);
   fs::remove(errFile);
