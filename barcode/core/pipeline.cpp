@@ -46,6 +46,11 @@ std::u16string_view barTypeName(i32 barType) {
   return row ? row->name : std::u16string_view();
 }
 
+bool isTwoDimensional(i32 barType) {
+  const Symbology* row = symbology(barType);
+  return row && row->twoDimensional;
+}
+
 void LinovarX::calculateSizes() {
   s_.narrowWidth = s_.Xsize;
   s_.wideWidth = common::mul16(s_.Xsize, s_.Nsize);

@@ -1,0 +1,22 @@
+#pragma once
+// What the 2-D family files share: raising a run-time error with its cause,
+// and reading the 2-D properties.
+
+#include <optional>
+#include <string>
+
+#include "barcode/matrix/matrix.h"
+
+namespace barcode::matrix {
+
+// Raises `number` with its standard description followed by the cause.
+[[noreturn]] void fail(int number, const std::string& cause);
+
+// barECLevel / barSymbolSize as UTF-8, with spaces around them dropped.
+std::string levelSetting(const State& s);
+std::string sizeSetting(const State& s);
+
+// A whole number lo..hi written in `text`, or nullopt.
+std::optional<int> numberIn(const std::string& text, int lo, int hi);
+
+}  // namespace barcode::matrix
