@@ -1,8 +1,10 @@
 // Data Matrix ECC 200 (ISO/IEC 16022) through libdmtx: the 24 square sizes
 // from 10 x 10 to 144 x 144 and the 6 rectangles, the encodation chosen by
-// libdmtx's best-of search, and GS1 with a leading FNC1.
+// libdmtx's best-of search, and GS1 with a leading FNC1. libzint makes the
+// 144 x 144 symbols.
 
 #include <dmtx.h>
+#include <zint.h>
 
 #include <memory>
 
@@ -57,7 +59,8 @@ bool encode(Encoding& e, const std::string& data, int size, bool gs1) {
 
 std::string capacity(int idx) {
   const int words = dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, idx);
-  return counted(words) + " codewords: " + counted(2 * words) + " digits or " + counted(words - (words > 249 ? 3 : 2)) + " bytes";
+  const int bytes = words - (words > 249 ? 3 : 2);  // behind the Base 256 latch and length
+  return counted(words) + " codewords: " + counted(2 * words) + " digits or " + counted(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
 }  // namespace
@@ -82,6 +85,13 @@ ModuleMatrix encodeDataMatrix(const State& s) {
     fail(common::kOverflow, "the text does not fit a " + nameOf(size) + " Data Matrix (" + capacity(size) + ")" + needs);
   }
   const int idx = e.enc->region.sizeIdx;
+  if (idx == DmtxSymbol144x144) {
+    // libdmtx 0.7.7 places the codewords of 144 x 144 symbols otherwise than
+    // ISO/IEC 16022 does for that size's ten interleaved blocks, and other
+    // readers cannot read them: that size comes from libzint.
+    return zintEncode(s, {BARCODE_DATAMATRIX, -1, 24, DM_SQUARE, 1, "Data Matrix",
+                          "a 144 x 144 Data Matrix holds at most " + capacity(DmtxSymbol144x144)});
+  }
   ModuleMatrix m;
   m.rows = rowsOf(idx);
   m.columns = colsOf(idx);

@@ -1,16 +1,16 @@
 // QR Code (ISO/IEC 18004) through libqrencode: versions 1 to 40, levels L,
 // M, Q and H, the text split into numeric, alphanumeric and byte segments
 // (UTF-8 in byte mode behind ECI 26), Kanji mode for a text that Shift JIS writes wholly in
-// double-byte characters, and GS1 with FNC1 in the first position.
+// double-byte characters. GS1 (FNC1 in the first position) through libzint.
 
 #include <errno.h>
 #include <iconv.h>
 #include <qrencode.h>
+#include <zint.h>
 
 #include <memory>
 
 #include "barcode/matrix/common.h"
-#include "barcode/matrix/gs1.h"
 #include "common/error.h"
 #include "common/text.h"
 
@@ -88,17 +88,6 @@ bool alphanumeric(const std::string& t) {
 // The symbol for the text, or nullptr with errno set (ERANGE: too large).
 Code encode(const State& s, int version, QRecLevel level) {
   errno = 0;
-  if (s.barGS1) {
-    // FNC1 in the first position; between elements of variable length FNC1
-    // is GS (0x1D) in byte mode. Digits alone go in numeric mode.
-    const std::string data = gs1Data(parseGs1(utf8Of(s.barcode)), '\x1d');
-    std::unique_ptr<QRinput, QrFree> input(QRinput_new2(version, level));
-    if (!input || QRinput_setFNC1First(input.get()) != 0) return nullptr;
-    const QRencodeMode mode = allDigits(data) ? QR_MODE_NUM : QR_MODE_8;
-    if (QRinput_append(input.get(), mode, static_cast<int>(data.size()), reinterpret_cast<const unsigned char*>(data.data())) != 0)
-      return nullptr;
-    return Code(QRcode_encodeInput(input.get()));
-  }
   if (const std::string sjis = kanjiText(s.barcode); !sjis.empty())
     return Code(QRcode_encodeString(sjis.c_str(), version, level, QR_MODE_KANJI, 1));
   const std::string bytes = utf8Of(s.barcode);
@@ -123,9 +112,9 @@ Code encode(const State& s, int version, QRecLevel level) {
   const std::string bytes = utf8Of(s.barcode);
   const int l = static_cast<int>(level);
   const std::string at = " at level " + std::string(1, kLevels[l]);
-  if (!s.barGS1 && allDigits(bytes) && static_cast<long long>(bytes.size()) > kMaxDigits[l])
+  if (allDigits(bytes) && static_cast<long long>(bytes.size()) > kMaxDigits[l])
     fail(common::kOverflow, "the text needs " + counted(static_cast<long long>(bytes.size())) + " digits; a QR code holds at most " + counted(kMaxDigits[l]) + at);
-  if (!s.barGS1 && alphanumeric(bytes) && static_cast<long long>(bytes.size()) > kMaxAlnum[l])
+  if (alphanumeric(bytes) && static_cast<long long>(bytes.size()) > kMaxAlnum[l])
     fail(common::kOverflow, "the text needs " + counted(static_cast<long long>(bytes.size())) + " characters; a QR code holds at most " + counted(kMaxAlnum[l]) + " of 0-9, A-Z, space and $%*+-./:" + at);
   if (static_cast<long long>(bytes.size()) > kMaxBytes[l])
     fail(common::kOverflow, "the text needs " + counted(static_cast<long long>(bytes.size())) + " bytes; a QR code holds at most " + counted(kMaxBytes[l]) + at);
@@ -138,6 +127,14 @@ Code encode(const State& s, int version, QRecLevel level) {
 ModuleMatrix encodeQRCode(const State& s) {
   const QRecLevel level = levelOf(s);
   const int version = versionOf(s);
+  if (s.barGS1) {
+    // libqrencode 4.1 refuses every input with FNC1 in the first position
+    // (EINVAL), so GS1 QR codes come from libzint.
+    const int l = static_cast<int>(level);
+    return zintEncode(s, {BARCODE_QRCODE, l + 1, version, 0, 4, "QR Code",
+                          "a QR code holds at most " + counted(kMaxBytes[l]) + " at level " + std::string(1, kLevels[l]) +
+                              (version ? " in version 40; version " + std::to_string(version) + " holds less" : "")});
+  }
   Code code = encode(s, version, level);
   if (!code) {
     if (errno == ERANGE) tooLong(s, level);
