@@ -68,7 +68,7 @@ TEST_F(RenderStore, LoadedValuesThatDrawNothingAreWarnedAbout) {
     const char* warning;  // after "--load FILE: "
   };
   const Case cases[] = {
-      {R"({"barType": 99})", "barType 99 is outside the enumeration (0 to 15): it draws no symbol"},
+      {R"({"barType": 99})", "barType 99 is outside the enumeration (0 to 19): it draws no symbol"},
       {R"({"Xsize": -3})", "Xsize -3 is below 1: the bars would have no width"},
       {R"({"Xsize": 0})", "Xsize 0 is below 1: the bars would have no width"},
   };
