@@ -159,7 +159,25 @@ TEST(MatrixDecode, EveryQrVersionAndDataMatrixSize) {
     EXPECT_EQ(st.barDrawHeight, (rows + 2) * 2) << size;
   }
   expectRoundTrip({DATAMATRIX, randomText(rng, 1500, false), u"", u"", 1}, dir, false);
+  // Kanji mode: a text Shift JIS writes wholly in double-byte characters.
+  expectRoundTrip({QRCODE, u"日本語のテキスト", u"Q", u"", 2}, dir, true);
   expectRoundTrip({DATAMATRIX, u"Rectangular", u"", u"rectangle", 3}, dir, true);
+}
+
+// PDF files hold the same modules: rasterised at 96 dpi by pdftoppm they are
+// the PNG's pixels.
+TEST(MatrixDecode, PdfHoldsTheSameSymbol) {
+  testsupport::TempDir dir("lsk-matrix");
+  for (const std::int32_t type : {QRCODE, DATAMATRIX, PDF417, AZTEC}) {
+    const Symbol s{type, u"PDF 417 and friends", u"", u"", 3};
+    const auto image = imageOf(s);
+    image->write(dir.file("s.png"));
+    image->write(dir.file("s.pdf"));
+    ASSERT_EQ(std::system(("pdftoppm -r 96 -png -singlefile '" + dir.file("s.pdf") + "' '" + dir.file("pdf") + "'").c_str()), 0);
+    const host::Picture pdf = testsupport::readPicture(dir.file("pdf.png"));
+    EXPECT_EQ(pdf.grey(), testsupport::readPicture(dir.file("s.png")).grey()) << describe(s);
+    EXPECT_EQ(testsupport::texts(readZXing(pdf, s)), std::vector<std::string>{"PDF 417 and friends"}) << describe(s);
+  }
 }
 
 TEST(MatrixDecode, Gs1ElementStrings) {
