@@ -44,8 +44,14 @@ struct Encoding {
   ~Encoding() { dmtxEncodeDestroy(&enc); }
 };
 
-// Encodes `data` at `size`; false where it does not fit.
+int dataWords(int idx) { return dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, idx); }
+
+// Encodes `data` at `size`; false where it does not fit. A text longer than
+// twice the data codewords (two digits a codeword, the densest encodation)
+// cannot fit and is not searched: libdmtx takes seconds over megabytes.
 bool encode(Encoding& e, const std::string& data, int size, bool gs1) {
+  const int largest = size == DmtxSymbolSquareAuto ? DmtxSymbol144x144 : size == DmtxSymbolRectAuto ? DmtxSymbol16x48 : size;
+  if (data.size() > 2 * static_cast<std::size_t>(dataWords(largest))) return false;
   e.enc = dmtxEncodeCreate();
   if (!e.enc) common::raise(common::kOutOfMemory);
   dmtxEncodeSetProp(e.enc, DmtxPropScheme, DmtxSchemeAutoBest);
@@ -58,7 +64,7 @@ bool encode(Encoding& e, const std::string& data, int size, bool gs1) {
 }
 
 std::string capacity(int idx) {
-  const int words = dmtxGetSymbolAttribute(DmtxSymAttribSymbolDataWords, idx);
+  const int words = dataWords(idx);
   const int bytes = words - (words > 249 ? 3 : 2);  // behind the Base 256 latch and length
   return counted(words) + " codewords: " + counted(2 * words) + " digits or " + counted(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
