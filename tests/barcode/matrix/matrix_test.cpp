@@ -113,6 +113,21 @@ TEST(MatrixDrawing, ColoursAndTheTextUnderTheSymbol) {
   EXPECT_GT(fore, 0);
   EXPECT_GT(text, 0);
   EXPECT_EQ(p.pixel(0, 0), 0xFFFFE0u);
+
+  // The linear sizes do not apply: values that overflow a linear symbol's
+  // sizes draw the same QR code.
+  barcode::BarcodeImage other;
+  auto& o = other.control();
+  o.barType(QRCODE);
+  o.barcode(u"HELLO");
+  o.Xsize(2);
+  o.Nsize(30000);
+  o.Hsize(1e6);
+  o.barHeight(7);
+  o.barForeColor(0x800000);
+  o.barBackColor(0xE0FFFF);
+  o.barFontColor(0x0000C0);
+  EXPECT_EQ(other.pixels().pixels(), p.pixels());
 }
 
 std::string repeated(const std::string& s, std::size_t n) {
