@@ -223,7 +223,7 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "--type", "NOPE", "-o", out},
       {"render", "--type", "bar39", "-o", out},
       // Values that draw nothing: the setters take them, the command line does not.
-      {"render", "--type", "16", "-o", out},
+      {"render", "--type", "20", "-o", out},
       {"render", "--type", "-1", "-o", out},
       {"render", "--set", "barType=99", "-o", out},
       {"render", "--set", "Xsize=0", "-o", out},
