@@ -32,10 +32,6 @@ namespace designer {
 
 namespace {
 
-QString describe(const common::RuntimeError& e) {
-  return QStringLiteral("error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description()));
-}
-
 // Printers draw from pictures of at most this resolution, a whole fraction
 // of theirs, so a module stays a whole number of the printer's dots.
 constexpr int kMostPrintDpi = 300;
@@ -130,7 +126,9 @@ void LabelSetup::installActions(QMenu& file) {
     if (!p.isEmpty()) attachData(p);
   });
   attachAction_->setStatusTip(tr("One label per row of a CSV file; texts take {column} fields"));
+  attachAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
   detachAction_ = add(tr("Detac&h Data"), [this] { detachData(); });
+  detachAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
   detachAction_->setEnabled(false);
   exportAction_ = add(tr("&Export..."), [this] {
     QString filter;
@@ -163,12 +161,13 @@ void LabelSetup::installActions(QMenu& file) {
     if (dialog.exec() == QDialog::Accepted) print(printer);
   });
   printAction_->setShortcut(QKeySequence::Print);
+  previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
 }
 
 void LabelSetup::apply(const form::LabelForm& settings) {
   form_ = settings;
   formWidget_.setFixedSize(form_.widthPx(), form_.heightPx());
-  window_.hint().setGeometry(formWidget_.rect());
+  window_.formResized();
   window_.grid().reloadForm();
   if (auto why = form_.fitProblem()) window_.statusBar()->showMessage(tr("Sheet: %1").arg(QString::fromStdString(*why)));
   schedulePreview();
