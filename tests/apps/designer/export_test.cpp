@@ -200,6 +200,53 @@ TEST_F(Export, FailedRowsAreReportedAndLeftBlankOrWriteNothingWhenStrict) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("b.pdf")));
 }
 
+// A chart merged from the rows: its legend labels and values are text
+// fields too. A value the chart refuses fails its row alone, and the SVG
+// holds the chart's own drawing: paths and text, no picture.
+TEST_F(Export, ChartFieldsAreMergedAndARefusedValueFailsItsRowAlone) {
+  testsupport::writeBytes(dir.file("chart.json"), R"({
+    "form": {"unit": "in", "width": 4, "height": 2.5},
+    "controls": {"Stelo1": {"class": "Stelo", "properties": {
+      "Columns": 2, "ChartType": 0, "ShowLegend": true, "Left": 0, "Top": 0, "Width": 380, "Height": 220,
+      "designer.Column1.Value": "{qty}", "designer.Column1.LegendLabel": "North {qty}",
+      "designer.Column1.BarColour": 255, "designer.Column2.Value": 20, "designer.Column2.LegendLabel": "South {{total}}"}}}
+  })");
+  testsupport::writeBytes(dir.file("qty.csv"), "qty\n12\nmany\n30\n");
+  const Outcome r = exportWith({"--export", dir.file("chart.json"), "-o", dir.file("chart.svg"), "--data",
+                                dir.file("qty.csv"), "--dpi", "150"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "designer: row 2 (line 3): Stelo1: designer.Column1.Value: error 13: Type mismatch\n"
+            "designer: 1 of 3 labels failed and were left blank\n");
+  const std::string first = testsupport::slurp(dir.file("chart-1.svg"));
+  // 4 x 2.5 in, in points.
+  EXPECT_NE(first.find("width=\"288pt\" height=\"180pt\""), std::string::npos) << first.substr(0, 300);
+  EXPECT_EQ(first.find("<image"), std::string::npos);
+  EXPECT_NE(first.find("<path"), std::string::npos);
+  // cairo writes text as glyphs of an embedded font: rasterised, the pages
+  // differ where the rows differ, and the failed row's page is blank.
+  std::vector<host::Picture> pages;
+  for (const char* n : {"1", "2", "3"}) {
+    const std::string png = dir.file(std::string("chart-") + n + ".png");
+    ASSERT_EQ(std::system(("rsvg-convert -d 96 -p 96 -b white '" + dir.file(std::string("chart-") + n + ".svg") +
+                           "' -o '" + png + "'").c_str()), 0);
+    pages.push_back(testsupport::readPicture(png));
+  }
+  auto inked = [](const host::Picture& p) {
+    int n = 0;
+    for (std::uint32_t px : p.pixels()) n += (px & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  EXPECT_GT(inked(pages[0]), 1000);
+  EXPECT_EQ(inked(pages[1]), 0);
+  EXPECT_GT(inked(pages[2]), 1000);
+  EXPECT_NE(pages[0].pixels(), pages[2].pixels());
+  // The bar of 12 is red (BarColour 255 is 0x00BBGGRR red): some pixel is.
+  bool red = false;
+  for (std::uint32_t px : pages[0].pixels()) red = red || (px & 0xFFFFFF) == 0xFF0000;
+  EXPECT_TRUE(red);
+}
+
 TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
   testsupport::writeBytes(dir.file("other.csv"), "code\nA1\n");
   testsupport::writeBytes(dir.file("ragged.csv"), "sku\nA1\nA2,extra\n");
