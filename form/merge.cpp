@@ -85,6 +85,14 @@ host::JsonStore fillStore(const host::JsonStore& store, const DataTable& table, 
   return out;
 }
 
+std::vector<std::string> filledKeys(const host::JsonStore& store) {
+  std::vector<std::string> keys;
+  eachText(store, [&](const std::string& key, const std::string& text) {
+    if (text.find_first_of("{}") != std::string::npos) keys.push_back(key);
+  });
+  return keys;
+}
+
 void checkColumns(const host::DesignFile& design, const DataTable& table, std::string_view dataSource) {
   for (const auto& c : design.controls()) {
     eachText(c.store, [&](const std::string& key, const std::string& text) {

@@ -24,6 +24,10 @@ std::string fill(std::string_view text, const DataTable& table, const std::vecto
 // A control's store with its text values filled from `row`.
 host::JsonStore fillStore(const host::JsonStore& store, const DataTable& table, const std::vector<std::string>& row);
 
+// The keys of the store whose text values hold fields (or doubled braces):
+// the ones a row fills in.
+std::vector<std::string> filledKeys(const host::JsonStore& store);
+
 // Checks every text value of every control against the table's columns:
 // raises 5 naming the control, the key and the column for a column the
 // table does not have, and for a malformed placeholder.

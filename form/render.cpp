@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <new>
 
+#include "barcode/core/dispatch.h"
 #include "barcode/core/warnings.h"
+#include "chart/dispatch.h"
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "common/int16.h"
@@ -50,6 +52,24 @@ void scaleBarcode(barcode::State& s, double f) {
 
 std::string describe(const common::RuntimeError& e) {
   return "error " + std::to_string(e.number()) + ": " + e.description();
+}
+
+// The control's reading skips a stored value that does not convert, as it
+// must for a saved design; a value filled in from a row goes through the
+// property's setter once more, so that a refusal is the row's error.
+template <class Control, class Members, class Set>
+void setFilled(Control& control, const Members& stored, host::JsonStore& store, const std::vector<std::string>& keys,
+               Set&& set, std::vector<std::string>& refused) {
+  for (const std::string& key : keys)
+    for (const auto* m : stored) {
+      if (m->stored.key != key) continue;
+      const common::Variant v = store.read(key, common::Variant());
+      try {
+        set(control, m->name, v);
+      } catch (const common::RuntimeError& e) {
+        refused.push_back(key + " \"" + v.display() + "\": " + describe(e));
+      }
+    }
 }
 
 }  // namespace
@@ -111,6 +131,7 @@ void LabelPages::prepare(int index, Label& label) {
   for (const auto& c : design_.controls()) {
     host::JsonStore store =
         merged ? fillStore(c.store, *data_, data_->rows[static_cast<std::size_t>(index)]) : c.store;
+    const std::vector<std::string> filled = merged ? filledKeys(c.store) : std::vector<std::string>();
     const Place place = readPlace(store, defaultPlace(c.controlClass));
     Label::Drawn d;
     d.x = static_cast<int>(std::lround(place.left * f));
@@ -123,6 +144,9 @@ void LabelPages::prepare(int index, Label& label) {
         host::CairoSurface measuring(1, 1);
         barcode::LinovarX control(measuring, container);
         readBarcode(control, store, &refused);
+        setFilled(control, barcode::storedMembers(), store, filled,
+                  [](barcode::LinovarX& x, std::string_view n, const common::Variant& v) { barcode::setProperty(x, n, v); },
+                  refused);
         scaleBarcode(control.state(), f);
         auto font = std::make_shared<common::Font>(*measuring.font());
         font->size *= f;
@@ -150,6 +174,9 @@ void LabelPages::prepare(int index, Label& label) {
         auto graph = recording(extent, place.height), legend = recording(extent, place.height);
         chart::Stelo control(*self, *graph, *legend, container);
         readChart(control, store, &refused);
+        setFilled(control, chart::storedMembers(), store, filled,
+                  [](chart::Stelo& x, std::string_view n, const common::Variant& v) { chart::setProperty(x, n, v); },
+                  refused);
         self->resize(place.width, place.height);
         control.onResize();
         d.picture = recording(self->pixelWidth(), self->pixelHeight());

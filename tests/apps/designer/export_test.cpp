@@ -247,6 +247,22 @@ TEST_F(Export, ChartFieldsAreMergedAndARefusedValueFailsItsRowAlone) {
   EXPECT_TRUE(red);
 }
 
+// A number filled in from a row goes through the property's setter: a text
+// that is no number is that row's error, where a saved design's reading
+// would have skipped it.
+TEST_F(Export, ABarcodePropertyARowFillsWithNonsenseFailsThatRow) {
+  testsupport::writeBytes(dir.file("x.json"), R"({"controls": {"LinovarX1": {"class": "LinovarX", "properties": {
+    "barCode": "{sku}", "Xsize": "{x}", "Left": 0, "Top": 0, "Width": 400, "Height": 120}}}})");
+  testsupport::writeBytes(dir.file("x.csv"), "sku,x\nA1,2\nA2,wide\n");
+  const Outcome r = exportWith({"--export", dir.file("x.json"), "-o", dir.file("x.png"), "--data", dir.file("x.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "designer: row 2 (line 3): LinovarX1: Xsize \"wide\": error 13: Type mismatch\n"
+            "designer: 1 of 2 labels failed and were left blank\n");
+  EXPECT_EQ(testsupport::texts(testsupport::decodeZBar(testsupport::readPicture(dir.file("x-1.png")))),
+            std::vector<std::string>{"A1"});
+}
+
 TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
   testsupport::writeBytes(dir.file("other.csv"), "code\nA1\n");
   testsupport::writeBytes(dir.file("ragged.csv"), "sku\nA1\nA2,extra\n");
