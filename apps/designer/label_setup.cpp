@@ -120,6 +120,14 @@ void LabelSetup::installActions(QMenu& file) {
     return a;
   };
   file.insertSeparator(before);
+  // The form's size and sheet are its rows in the grid, shown when nothing
+  // is selected.
+  QAction* setup = add(tr("Page Set&up"), [this] {
+    window_.select(nullptr);
+    window_.grid().setFocus(Qt::OtherFocusReason);
+    window_.statusBar()->showMessage(tr("The label's size and its sheet are the form's rows in the grid"));
+  });
+  setup->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
   attachAction_ = add(tr("Attach &Data..."), [this] {
     const QString p = QFileDialog::getOpenFileName(&window_, tr("Attach a data file"), QFileInfo(dataPath_).path(),
                                                    tr("CSV files (*.csv);;All files (*)"));
