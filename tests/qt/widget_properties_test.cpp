@@ -53,9 +53,12 @@ int qtType(PropertyType type) {
 template <class Member>
 void expectSameProperties(const QMetaObject& mo, std::span<const Member> members) {
   std::vector<const Member*> rows;
+  std::string table, qt;
   for (const auto& m : members)
-    if (m.isProperty()) rows.push_back(&m);
-  ASSERT_EQ(mo.propertyCount() - mo.propertyOffset(), static_cast<int>(rows.size()));
+    if (m.isProperty()) rows.push_back(&m), table += std::string(m.name) + " ";
+  for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) qt += std::string(mo.property(i).name()) + " ";
+  ASSERT_EQ(mo.propertyCount() - mo.propertyOffset(), static_cast<int>(rows.size()))
+      << "member table: " << table << "\nQt properties: " << qt;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const Member& m = *rows[k];
     const QMetaProperty p = mo.property(mo.propertyOffset() + static_cast<int>(k));
