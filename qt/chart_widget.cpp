@@ -32,6 +32,7 @@ ChartBox::~ChartBox() = default;
 
 void ChartBox::setDeviceRatio(int ratio) {
   if (ratio == deviceRatio()) return;
+  deviceCurrent_ = false;  // blank until the next drawing
   if (ratio > 1) {
     device_ = std::make_unique<host::CairoSurface>(inner_.pixelWidth() * ratio, inner_.pixelHeight() * ratio);
     scaled_->attach(device_.get(), ratio);
@@ -59,6 +60,7 @@ void ChartBox::drew() {
 
 void ChartBox::clear() {
   scaled_->clear();
+  deviceCurrent_ = device_ != nullptr;
   drew();
 }
 
@@ -84,6 +86,7 @@ void ChartBox::print(std::u16string_view text) {
 
 void ChartBox::resize(int widthPx, int heightPx) {
   scaled_->resize(widthPx, heightPx);
+  deviceCurrent_ = false;
   changed_();
 }
 
@@ -213,8 +216,9 @@ void ChartWidget::paintEvent(QPaintEvent*) {
   const int ratio = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
   for (ChartBox* box : {graph_.get(), legend_.get()}) {
     if (!box->visible()) continue;
-    const bool device = ratio > 1 && box->deviceRatio() == ratio;
-    QImage picture = toQImage(device ? box->device()->image() : box->cairo().image());
+    const ChartBox& b = *box;
+    const bool device = ratio > 1 && b.deviceRatio() == ratio && b.device();
+    QImage picture = toQImage(device ? b.device()->image() : b.cairo().image());
     if (device) picture.setDevicePixelRatio(ratio);
     painter.drawImage(box->left(), box->top(), picture);
   }

@@ -49,10 +49,17 @@ class STELO_QT_API ChartBox final : public host::DrawingSurface {
   // on such a screen; 1 drops it.
   void setDeviceRatio(int ratio);
   int deviceRatio() const;
-  // The picture at the device ratio; nullptr at ratio 1.
-  const host::CairoSurface* device() const { return device_.get(); }
+  // The picture at the device ratio, when it shows what the box's own
+  // picture shows; nullptr otherwise (and at ratio 1).
+  const host::CairoSurface* device() const { return deviceCurrent_ ? device_.get() : nullptr; }
 
-  host::CairoSurface& cairo() { return inner_; }
+  // The box's own picture. A caller that may draw on it directly (a host
+  // putting a kept picture back) makes the device picture stale, so the
+  // widget shows this one until the box is next cleared and drawn.
+  host::CairoSurface& cairo() {
+    deviceCurrent_ = false;
+    return inner_;
+  }
   const host::CairoSurface& cairo() const { return inner_; }
 
   void setScaleMode(ScaleMode mode) override;
@@ -110,6 +117,7 @@ class STELO_QT_API ChartBox final : public host::DrawingSurface {
   host::CairoSurface inner_;
   std::unique_ptr<ScaledSurface> scaled_;  // inner_, mirrored onto device_
   std::unique_ptr<host::CairoSurface> device_;
+  bool deviceCurrent_ = false;  // device_ holds every drawing since the last clear
   std::function<void()> changed_;
   int drawCalls_ = 0;
 };

@@ -114,6 +114,12 @@ TEST(HiDpi, ChartBarsCoverFourTimesTheDevicePixels) {
     const int legendPixels = count(host::qt::toQImage(widget.picLegend().cairo().image()), c.rgb());
     EXPECT_NEAR(count(device, c.rgb()), 4.0 * (ownPixels + legendPixels), 0.05 * 4.0 * (ownPixels + legendPixels));
   }
+  // A host that draws on a box's own picture directly (the designer puts a
+  // kept picture back on undo) is shown that picture, not the older one at
+  // the device ratio.
+  widget.picGraph().cairo().clear();
+  const QImage after = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(count(after.copy(0, 0, 2 * widget.picGraph().pixelWidth(), after.height()), colours[2].rgb()), 0);
 }
 
 }  // namespace
