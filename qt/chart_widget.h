@@ -12,6 +12,10 @@
 // ShowLegend redraws, and a program calls Graph_It once it has fed the data;
 // at design time (Qt Designer) every edit also redraws, so the form shows it.
 //
+// On a screen of device pixel ratio k (a whole number above 1) each box also
+// keeps its drawing at k device pixels per pixel (qt/scaled_surface.h), so
+// the chart's text and edges are sharp; at ratio 1 it draws as it always has.
+//
 // The control draws on two child boxes,
 // picGraph and picLegend, each a cairo image that keeps its drawing; a paint
 // event only shows those images at the boxes' places, so the chart is drawn
