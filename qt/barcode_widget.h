@@ -9,7 +9,8 @@
 // double for Hsize, bool for switches (barUPCEANSupplement2 and 5 too, which
 // the control carries as "True"/"False"), QString for texts, QColor for
 // colours, QFont for the font, and the enumerations tbarType, tCode128Type
-// and tUPCESystem as Q_ENUMs. A setter goes through the member table, so the
+// and tUPCESystem as Q_ENUMs; barcode, the data-bound property, is the user
+// property (what QDataWidgetMapper binds). A setter goes through the member table, so the
 // control's change rule runs as it does for every host, and then repaints
 // the widget; each property's change signal fires once for every change of
 // its value, whoever made it (a setter, the control itself while painting,
@@ -60,7 +61,7 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_PROPERTY(QColor barForeColor READ barForeColor WRITE setBarForeColor NOTIFY barForeColorChanged)
   Q_PROPERTY(int bartopMargin READ bartopMargin WRITE setBartopMargin NOTIFY bartopMarginChanged)
   Q_PROPERTY(int barleftMargin READ barleftMargin WRITE setBarleftMargin NOTIFY barleftMarginChanged)
-  Q_PROPERTY(QString barcode READ barcode WRITE setBarcode NOTIFY barcodeChanged)
+  Q_PROPERTY(QString barcode READ barcode WRITE setBarcode NOTIFY barcodeChanged USER true)
   Q_PROPERTY(int barHeight READ barHeight WRITE setBarHeight NOTIFY barHeightChanged)
   Q_PROPERTY(tbarType barType READ barType WRITE setBarType NOTIFY barTypeChanged)
   Q_PROPERTY(int barpostnetHeightTallBar READ barpostnetHeightTallBar WRITE setBarpostnetHeightTallBar NOTIFY barpostnetHeightTallBarChanged)

@@ -67,6 +67,8 @@ void expectSameProperties(const QMetaObject& mo, std::span<const Member> members
     EXPECT_EQ(p.name(), name);
     EXPECT_TRUE(p.isWritable());
     EXPECT_TRUE(p.isDesignable());
+    // The data-bound property is Qt's user property (QDataWidgetMapper's).
+    EXPECT_EQ(p.isUser(), m.bound);
     ASSERT_TRUE(p.hasNotifySignal());
     EXPECT_EQ(p.notifySignal().name().toStdString(), name + "Changed");
     if (m.type == PropertyType::Enum) {
