@@ -10,9 +10,9 @@
 // the control carries as "True"/"False"), QString for texts, QColor for
 // colours, QFont for the font, and the enumerations tbarType, tCode128Type
 // and tUPCESystem as Q_ENUMs; barcode, the data-bound property, is the user
-// property (what QDataWidgetMapper binds). A setter goes through the member table, so the
-// control's change rule runs as it does for every host, and then repaints
-// the widget; each property's change signal fires once for every change of
+// property (what QDataWidgetMapper binds). A setter goes through the member
+// table, so the control's change rule runs as it does for every host, and
+// then repaints the widget; each property's change signal fires once for every change of
 // its value, whoever made it (a setter, the control itself while painting,
 // such as an EAN/UPC number completed with its check digit). A setter that
 // the control refuses (error 6 for a number outside 16 bits, 13 for a text
