@@ -94,8 +94,9 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_PROPERTY(bool barGS1 READ barGS1 WRITE setBarGS1 NOTIFY barGS1Changed)
 
  public:
-  // The enumerations of the control, with its enumerator names and values.
-  enum tbarType {
+  // The enumerations of the control, with its enumerator names and values;
+  // int-based, as the control takes any number (barType 99 draws nothing).
+  enum tbarType : int {
     BAR39 = barcode::BAR39,
     BAR39EXT = barcode::BAR39EXT,
     INTERLEAVED25 = barcode::INTERLEAVED25,
@@ -118,9 +119,9 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
     AZTEC = barcode::AZTEC,
   };
   Q_ENUM(tbarType)
-  enum tCode128Type { code128A = barcode::code128A, code128B = barcode::code128B, Code128C = barcode::Code128C };
+  enum tCode128Type : int { code128A = barcode::code128A, code128B = barcode::code128B, Code128C = barcode::Code128C };
   Q_ENUM(tCode128Type)
-  enum tUPCESystem { cSystem0 = barcode::cSystem0, cSystem1 = barcode::cSystem1 };
+  enum tUPCESystem : int { cSystem0 = barcode::cSystem0, cSystem1 = barcode::cSystem1 };
   Q_ENUM(tUPCESystem)
 
   // On the application's default container (defaultContainer()).

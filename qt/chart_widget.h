@@ -138,7 +138,7 @@ class STELO_QT_API ChartWidget : public QWidget {
   Q_PROPERTY(QString LegendLabel READ LegendLabel WRITE setLegendLabel NOTIFY LegendLabelChanged)
 
  public:
-  enum eChartType { Bar_Chart = chart::Bar_Chart, Pie_Chart = chart::Pie_Chart };
+  enum eChartType : int { Bar_Chart = chart::Bar_Chart, Pie_Chart = chart::Pie_Chart };
   Q_ENUM(eChartType)
 
   // On the application's default container (defaultContainer()).

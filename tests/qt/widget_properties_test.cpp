@@ -146,6 +146,10 @@ TEST_F(WidgetPropertiesTest, SetPropertyReachesTheControlAndSignalsOncePerChange
   EXPECT_DOUBLE_EQ(f->size, 11.5);
   EXPECT_TRUE(f->italic);
   EXPECT_EQ(w.property("barType").value<BarcodeWidget::tbarType>(), BarcodeWidget::EAN13);
+  // A number outside the enumeration is kept, as the control keeps it.
+  ASSERT_TRUE(w.setProperty("barType", 99));
+  EXPECT_EQ(w.property("barType").toInt(), 99);
+  EXPECT_EQ(s.barType, 99);
 }
 
 TEST_F(WidgetPropertiesTest, ARefusedValueKeepsThePropertyAndSaysWhy) {
