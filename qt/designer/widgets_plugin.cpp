@@ -120,7 +120,7 @@ WidgetsPlugin::WidgetsPlugin(QObject* parent) : QObject(parent) {
        domXml(QStringLiteral("Barcode (LinovarX)"), QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("barcode"),
               260, 120,
               {QStringLiteral("barcode"), QStringLiteral("barsupplement"), QStringLiteral("barCODABARStartChar"),
-               QStringLiteral("barCODABARStopChar")}),
+               QStringLiteral("barCODABARStopChar"), QStringLiteral("barECLevel"), QStringLiteral("barSymbolSize")}),
        barcodeIcon(),
        [](QWidget* parent, QtContainer* c) -> QWidget* {
          return c ? new BarcodeWidget(*c, parent) : new BarcodeWidget(parent);
