@@ -416,23 +416,28 @@ void DesignerWindow::buildFormatActions() {
   struct Row {
     Arrangement how;
     const char* text;
+    const char* brief;  // on the toolbar
     const char* name;
     QKeySequence key;
   };
   const Row rows[] = {
-      {Arrangement::AlignLeft, "Align &Left", "alignLeft", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
-      {Arrangement::AlignCentres, "Align &Centres", "alignCentres", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-      {Arrangement::AlignRight, "Align &Right", "alignRight", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
-      {Arrangement::AlignTop, "Align &Top", "alignTop", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
-      {Arrangement::AlignMiddles, "Align &Middles", "alignMiddles", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
-      {Arrangement::AlignBottom, "Align &Bottom", "alignBottom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
-      {Arrangement::DistributeHorizontally, "Distribute &Horizontally", "distributeHorizontally",
+      {Arrangement::AlignLeft, "Align &Left", "Left", "alignLeft", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
+      {Arrangement::AlignCentres, "Align &Centres", "Centres", "alignCentres",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {Arrangement::AlignRight, "Align &Right", "Right", "alignRight",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
+      {Arrangement::AlignTop, "Align &Top", "Top", "alignTop", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+      {Arrangement::AlignMiddles, "Align &Middles", "Middles", "alignMiddles",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {Arrangement::AlignBottom, "Align &Bottom", "Bottom", "alignBottom",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+      {Arrangement::DistributeHorizontally, "Distribute &Horizontally", "Across", "distributeHorizontally",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)},
-      {Arrangement::DistributeVertically, "Distribute &Vertically", "distributeVertically",
+      {Arrangement::DistributeVertically, "Distribute &Vertically", "Down", "distributeVertically",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
-      {Arrangement::SameWidth, "Same &Width", "sameWidth", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
-      {Arrangement::SameHeight, "Same H&eight", "sameHeight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)},
-      {Arrangement::SameSize, "Same &Size", "sameSize", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+      {Arrangement::SameWidth, "Same &Width", "Width", "sameWidth", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
+      {Arrangement::SameHeight, "Same H&eight", "Height", "sameHeight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)},
+      {Arrangement::SameSize, "Same &Size", "Size", "sameSize", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
   };
   for (const Row& r : rows) {
     if (r.how == Arrangement::AlignTop || r.how == Arrangement::DistributeHorizontally ||
@@ -443,15 +448,20 @@ void DesignerWindow::buildFormatActions() {
     const Arrangement how = r.how;
     QAction* a = formAction(format, tr(r.text), r.name, r.key, [this, how] { arrange(how); });
     a->setData(static_cast<int>(how));
+    a->setIconText(tr(r.brief));
     formatBar_->addAction(a);
     formatActions_ << a;
   }
   format->addSeparator();
   formatBar_->addSeparator();
-  formatBar_->addAction(formAction(format, tr("Bring to &Front"), "bringToFront",
-                                   QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [this] { bringToFront(); }));
-  formatBar_->addAction(formAction(format, tr("Send to Bac&k"), "sendToBack",
-                                   QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { sendToBack(); }));
+  QAction* front = formAction(format, tr("Bring to &Front"), "bringToFront",
+                              QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [this] { bringToFront(); });
+  front->setIconText(tr("Front"));
+  QAction* back = formAction(format, tr("Send to Bac&k"), "sendToBack", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft),
+                             [this] { sendToBack(); });
+  back->setIconText(tr("Back"));
+  formatBar_->addAction(front);
+  formatBar_->addAction(back);
   format->addSeparator();
   QAction* a = format->addAction(tr("Snap to &Grid"));
   a->setObjectName(QStringLiteral("snap"));
