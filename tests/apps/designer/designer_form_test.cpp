@@ -459,6 +459,53 @@ TEST_F(DesignerTest, TabCyclesTheControlsF6SwitchesFormAndGridAndEveryActionHasA
   EXPECT_STREQ(w.controls()[n + 1]->controlClass(), "Stelo");
 }
 
+// The same edits as a user makes them: mouse and keys go to the view, which
+// hands them through its scene to the form's widgets.
+TEST_F(DesignerTest, MouseAndKeysReachTheFormThroughItsView) {
+  DesignerWindow w;
+  capture(w);
+  activate(w);
+  const auto cs = barcodesAt(w, {{16, 16, 120, 64}, {200, 16, 120, 64}});
+  w.select(nullptr);
+  QWidget* vp = w.view().viewport();
+  auto at = [&](QPoint formPoint) { return w.view().mapFromScene(QPointF(formPoint + w.view().formOffset())); };
+
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at({40, 40}));
+  EXPECT_EQ(w.selection(), (std::vector<HostedControl*>{cs[0]}));
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, at({240, 40}));
+  EXPECT_EQ(w.selection().size(), 2u);
+  QTest::mousePress(vp, Qt::LeftButton, {}, at({40, 40}));
+  QTest::mouseMove(vp, at({52, 48}));
+  QTest::mouseMove(vp, at({56, 56}));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at({56, 56}));
+  EXPECT_EQ(placeOf(cs[0]).topLeft(), QPoint(32, 32));
+  EXPECT_EQ(placeOf(cs[1]).topLeft(), QPoint(216, 32));
+
+  const int steps = w.undoStack().count();
+  QTest::keyClick(&w.view(), Qt::Key_Right);
+  EXPECT_EQ(placeOf(cs[0]).topLeft(), QPoint(33, 32));
+  EXPECT_EQ(w.undoStack().count(), steps + 1);
+  QTest::keyClick(&w.view(), Qt::Key_Tab);
+  EXPECT_EQ(w.selection().size(), 1u);
+  EXPECT_TRUE(w.view().hasFocus());
+  QTest::keyClick(&w.view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w.selection().size(), 2u);
+  QTest::keyClick(&w.view(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.controls().size(), 4u);
+  QTest::keyClick(&w.view(), Qt::Key_Delete);
+  EXPECT_EQ(w.controls().size(), 2u);
+  QTest::keyClick(&w.view(), Qt::Key_Escape);
+  EXPECT_TRUE(w.selection().empty());
+
+  // A rubber band from the empty form.
+  QTest::mousePress(vp, Qt::LeftButton, {}, at({8, 100}));
+  QTest::mouseMove(vp, at({100, 90}));
+  QTest::mouseMove(vp, at({300, 60}));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at({300, 60}));
+  EXPECT_EQ(w.selection().size(), 2u);
+  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
 TEST_F(DesignerTest, TheWindowFitsTheScreen) {
   DesignerWindow w;
   activate(w);
