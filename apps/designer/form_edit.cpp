@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -507,16 +508,20 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
       type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
   if (watched == form_ || watched == &canvas) {
     if (type == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(event))) return true;
-    if (watched == form_ && type == QEvent::Resize) fitCanvas();
+    if (watched == form_ && type == QEvent::Resize) {  // the design's size changed
+      hint_->setGeometry(form_->rect());
+      fitCanvas();
+    }
     if (mouse) return bandMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
   }
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->parentWidget() != form_) return QMainWindow::eventFilter(watched, event);
   if (type == QEvent::Move || type == QEvent::Resize) {
-    if (std::any_of(controls_.begin(), controls_.end(), [w](const auto& c) { return &c->widget() == w; })) {
+    const auto it = std::find_if(controls_.begin(), controls_.end(), [w](const auto& c) { return &c->widget() == w; });
+    if (it != controls_.end()) {
       fitCanvas();
-      if (selected_ && isSelected(selected_)) grid_->reload();
+      if (isSelected(it->get())) grid_->reload();
     }
   }
   if (!mouse) return QMainWindow::eventFilter(watched, event);

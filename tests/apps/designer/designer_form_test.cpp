@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -372,6 +373,17 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   drag(*corner, {3, 3}, {3 - 100, 3 - 60}, Qt::AltModifier);
   EXPECT_EQ(placeOf(big).size(), QSize(3900, 3940));
   keepShot(w, "designer-large-control");
+
+  // A form larger than the window scrolls too; its size is read from the
+  // form itself.
+  editAll(w, {{"Width", "100"}, {"Height", "60"}});
+  const int across = w.view().horizontalScrollBar()->maximum(), down = w.view().verticalScrollBar()->maximum();
+  w.form().setFixedSize(2400, 1600);
+  EXPECT_GE(canvas.width(), 2400);
+  // (give or take the scroll bars' own room)
+  EXPECT_GT(w.view().horizontalScrollBar()->maximum(), across + 1600);
+  EXPECT_GT(w.view().verticalScrollBar()->maximum(), down + 1000);
+  EXPECT_EQ(w.hint().geometry(), w.form().rect());
 
   // Ctrl+wheel steps the zoom, from 25 to 400 percent; Ctrl+0 is 100.
   auto wheel = [&](int dy) {
