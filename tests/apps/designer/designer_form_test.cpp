@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QFontDialog>
 #include <QMenuBar>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QProcess>
 #include <QScrollBar>
 #include <QScreen>
 #include <QToolBar>
@@ -135,6 +137,62 @@ TEST_F(DesignerTest, ClipboardCarriesTheControlsDesignIntoThisWindowAndAnother) 
   const int before = w.undoStack().count();
   w.paste();
   EXPECT_EQ(w.undoStack().count(), before);
+}
+
+// Between programs, on a real X server: another X client reads what Copy put
+// on the clipboard under the designer's MIME type, and a paste takes what
+// another client offers there.
+TEST_F(DesignerTest, ClipboardGoesBetweenProgramsOnX) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (the xcb run)";
+  DesignerWindow w;
+  capture(w);
+  activate(w);
+  HostedControl* bc = w.insert("LinovarX");
+  editAll(w, {{"barcode", "FROM-HERE"}});
+  w.copy();
+  // xclip asks this program for the data: the event loop must run meanwhile.
+  auto run = [](const QStringList& args, const QByteArray& input) {
+    QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    p.start(QStringLiteral("xclip"), args);
+    if (!input.isEmpty()) {
+      p.write(input);
+      p.closeWriteChannel();
+    }
+    if (p.state() != QProcess::NotRunning) loop.exec();
+    return p.readAllStandardOutput();
+  };
+  const QByteArray out = run({"-o", "-selection", "clipboard", "-t", designer::kControlsMimeType}, {});
+  const host::DesignFile got = host::DesignFile::parse(out.toStdString());
+  ASSERT_EQ(got.controls().size(), 1u);
+  EXPECT_EQ(got.controls()[0].store.dump(), host::DesignFile::parse(designer::controlsJson({bc}).toStdString())
+                                                .controls()[0]
+                                                .store.dump());
+
+  // The other way: xclip owns the clipboard (it serves until it loses it).
+  const QByteArray theirs = R"({"controls": {"LinovarX1": {"class": "LinovarX", "properties": )"
+                            R"({"barCode": "FROM-THERE", "Left": 100, "Top": 50, "Width": 200, "Height": 90}}}})";
+  QProcess owner;
+  owner.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard", "-t", designer::kControlsMimeType, "-quiet"});
+  ASSERT_TRUE(owner.waitForStarted());
+  owner.write(theirs);
+  owner.closeWriteChannel();
+  QByteArray seen;
+  for (int i = 0; i < 200 && seen.isEmpty(); ++i) {
+    QTest::qWait(20);
+    seen = designer::clipboardControls();
+  }
+  w.paste();
+  ASSERT_EQ(w.controls().size(), 2u);
+  EXPECT_EQ(w.controls()[1]->name(), "LinovarX2");
+  EXPECT_EQ(w.controls()[1]->get("barcode").toText(), u"FROM-THERE");
+  EXPECT_EQ(placeOf(w.controls()[1].get()), QRect(110, 60, 200, 90));
+  w.copy();  // takes the clipboard back: xclip ends
+  if (!owner.waitForFinished(5000)) owner.kill();
+  owner.waitForFinished();
+  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
 TEST_F(DesignerTest, SeveralControlsAreSelectedMovedEditedAndDeletedAsOneStep) {
