@@ -350,6 +350,10 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
        "LinovarX1: warning: check digit should be 7, not 8"},
       // A paint that stops with a run-time error says so, as the command line does.
       {{{"barcode", "59012341234X"}}, "LinovarX1: error 9: Subscript out of range: 'X' at position 12 is not a digit"},
+      // A 2-D kind and its settings from the type row and the grid.
+      {{{"barType", "QRCODE"}, {"barECLevel", "L"}, {"barcode", QString(3000, 'x')}},
+       "LinovarX1: error 6: Overflow: the text needs 3,000 bytes; a QR code holds at most 2,953 at level L"},
+      {{{"barType", "DATAMATRIX"}, {"barGS1", "True"}, {"barSymbolSize", "rectangle"}, {"barcode", "(01)09501101530003"}}, ""},
   };
   for (const auto& t : cases) {
     editAll(w, t.edits);

@@ -223,7 +223,7 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "--type", "NOPE", "-o", out},
       {"render", "--type", "bar39", "-o", out},
       // Values that draw nothing: the setters take them, the command line does not.
-      {"render", "--type", "16", "-o", out},
+      {"render", "--type", "20", "-o", out},
       {"render", "--type", "-1", "-o", out},
       {"render", "--set", "barType=99", "-o", out},
       {"render", "--set", "Xsize=0", "-o", out},
@@ -443,7 +443,8 @@ TEST_F(ProgramTest, ExitStatusesAndMessages) {
   fs::remove(file("ok.bmp"));
 
   EXPECT_EQ(shell("render --type BAR39 -o " + file("no/x.bmp"), errFile), 1);
-  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found\n");
+  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found: " + file("no/x.bmp") + ": " + file("no") +
+                                ": No such file or directory\n");
   EXPECT_EQ(shell("render --type BAR39 --bogus -o " + file("x.bmp"), errFile), 2);
   EXPECT_NE(slurp(errFile).find("usage: linovarx render"), std::string::npos);
   fs::remove(errFile);
