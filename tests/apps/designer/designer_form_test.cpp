@@ -576,7 +576,7 @@ TEST_F(DesignerTest, MouseAndKeysReachTheFormThroughItsView) {
   EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
-TEST_F(DesignerTest, TheWindowFitsTheScreen) {
+TEST_F(DesignerTest, TheWindowFitsTheScreenAndControlsDrawAtItsRatio) {
   DesignerWindow w;
   activate(w);
   const QRect screen = w.screen()->availableGeometry();
@@ -587,6 +587,20 @@ TEST_F(DesignerTest, TheWindowFitsTheScreen) {
   EXPECT_TRUE(w.rect().contains(grid)) << grid.right() << " of " << w.width();
   EXPECT_GE(w.grid().width(), 150);
   keepShot(w, QStringLiteral("designer-at-scale-%1").arg(w.devicePixelRatioF()));
+  // The form opens at its top left corner, and its controls draw at the
+  // screen's device pixel ratio there: the view shows a barcode's own
+  // picture, pixel for pixel, not one scaled up.
+  HostedControl* bc = w.insert("LinovarX");
+  editAll(w, {{"barType", "EAN13"}, {"barcode", "590123412345"}});
+  EXPECT_EQ(w.view().horizontalScrollBar()->value(), w.view().horizontalScrollBar()->minimum());
+  EXPECT_EQ(w.view().verticalScrollBar()->value(), w.view().verticalScrollBar()->minimum());
+  const qreal ratio = w.devicePixelRatioF();
+  EXPECT_EQ(bc->widget().devicePixelRatioF(), ratio);
+  const QImage own = bc->widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(own.size(), bc->widget().size() * ratio);
+  const QImage view = w.view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = w.view().mapFromScene(QPointF(bc->widget().pos() + w.view().formOffset())) * ratio;
+  EXPECT_TRUE(view.copy(QRect(at, own.size())) == own) << "at " << at.x() << "," << at.y();
 }
 
 TEST_F(DesignerTest, SmallMends) {
