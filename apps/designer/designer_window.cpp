@@ -196,10 +196,12 @@ void DesignerWindow::buildMenus() {
   a->setObjectName(QStringLiteral("insertLinovarX"));
   a->setStatusTip(tr("A barcode control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  designOnly_ << a;
   a = insertMenu->addAction(tr("&Stelo"), this, [this] { insert(kChartClass); });
   a->setObjectName(QStringLiteral("insertStelo"));
   a->setStatusTip(tr("A chart control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+  designOnly_ << a;
 
   buildFormatActions();
 
@@ -494,6 +496,7 @@ void DesignerWindow::setRunMode(bool run) {
   container_.setUserMode(run);
   if (runAction_->isChecked() != run) runAction_->setChecked(run);
   grid_->setEnabled(!run);
+  for (QAction* a : designOnly_) a->setEnabled(!run);
   mode_->setText(run ? tr("Run") : tr("Design"));
   for (const auto& c : controls_) c->widget().update();
   updateUndoActions();

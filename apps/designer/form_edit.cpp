@@ -494,8 +494,6 @@ void DesignerWindow::updateEditActions() {
   if (QAction* a = action("paste")) a->setEnabled(design);
   for (QAction* a : formatActions_)
     a->setEnabled(design && n >= minimumCount(static_cast<Arrangement>(a->data().toInt())));
-  for (const char* name : {"insertLinovarX", "insertStelo"})
-    if (QAction* a = action(name)) a->setEnabled(design);
 }
 
 // The mouse and the keys on the form ----------------------------------------------
