@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
 #include <algorithm>
@@ -471,6 +473,18 @@ void DesignerWindow::buildFormatActions() {
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   a->setStatusTip(tr("Dragging snaps to the grid; hold Alt to place freely"));
   connect(a, &QAction::toggled, this, [this](bool on) { setSnap(on); });
+  a = format->addAction(tr("Grid S&tep..."), this, [this] {
+    bool ok = false;
+    const int step = QInputDialog::getInt(this, tr("Snap grid"), tr("Grid step in pixels:"), gridStep(), 2, 100, 1, &ok);
+    if (ok) setGridStep(step);
+  });
+  a->setObjectName(QStringLiteral("gridStep"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+
+  zoomLabel_ = new QLabel(tr("100%"));
+  zoomLabel_->setObjectName(QStringLiteral("zoom"));
+  statusBar()->addPermanentWidget(zoomLabel_);
+  connect(view_, &FormView::zoomChanged, this, [this](int percent) { zoomLabel_->setText(tr("%1%").arg(percent)); });
 
   QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
   a = viewMenu->addAction(tr("Zoom &In"), view_, &FormView::zoomIn);

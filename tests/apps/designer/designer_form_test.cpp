@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QEventLoop>
 #include <QMimeData>
@@ -364,7 +365,12 @@ TEST_F(DesignerTest, DraggingSnapsToTheGridUnlessAltIsHeld) {
   drag(bc->widget(), {4, 4}, {4 + 3, 4 + 2});
   EXPECT_EQ(placeOf(bc).topLeft(), QPoint(38, 28));
   w.setSnap(true);
-  w.setGridStep(10);
+  // Format > Grid Step sets N.
+  EXPECT_TRUE(onDialog<QInputDialog>([&] { w.action("gridStep")->trigger(); }, [](QInputDialog& d) {
+    d.setIntValue(10);
+    d.accept();
+  }));
+  EXPECT_EQ(w.gridStep(), 10);
   EXPECT_NE(shot(w.form()).pixelColor(400, 400), ground);
   EXPECT_EQ(shot(w.form()).pixelColor(408, 408), ground);
 }
@@ -454,6 +460,7 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   EXPECT_EQ(w.zoom(), 100);
   wheel(120);
   EXPECT_EQ(w.zoom(), 125);
+  EXPECT_EQ(w.findChild<QLabel*>("zoom")->text(), "125%");
   for (int i = 0; i < 20; ++i) wheel(120);
   EXPECT_EQ(w.zoom(), 400);
   EXPECT_DOUBLE_EQ(w.view().transform().m11(), 4.0);
