@@ -142,13 +142,13 @@ void DesignerWindow::placeFrame() {
     for (QWidget* w : handles_) w->hide();
     return;
   }
-  // The handles sit outside the control, on a ring at least three handles
-  // wide, so that even a 1 x 1 control has eight separate ones.
-  constexpr int s = ResizeHandle::kSize;
+  // The handles sit outside the control, around a ring at least one handle
+  // and two gaps wide, so that even a 1 x 1 control has eight separate ones.
+  constexpr int s = ResizeHandle::kSize, least = s + 4;
   QRect ring = selected_->widget().geometry().translated(offset);
   const QPoint centre = ring.center();
-  if (ring.width() < s + 2) ring = QRect(centre.x() - (s + 2) / 2, ring.top(), s + 2, ring.height());
-  if (ring.height() < s + 2) ring = QRect(ring.left(), centre.y() - (s + 2) / 2, ring.width(), s + 2);
+  if (ring.width() < least) ring = QRect(centre.x() - least / 2, ring.top(), least, ring.height());
+  if (ring.height() < least) ring = QRect(ring.left(), centre.y() - least / 2, ring.width(), least);
   for (QWidget* w : handles_) {
     const Qt::Edges e = static_cast<ResizeHandle*>(w)->edges();
     const int x = e & Qt::LeftEdge ? ring.left() - s : e & Qt::RightEdge ? ring.right() + 1 : ring.center().x() - s / 2;

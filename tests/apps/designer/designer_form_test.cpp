@@ -631,7 +631,8 @@ TEST_F(DesignerTest, SmallMends) {
   const QRect onCanvas = placeOf(bc).translated(w.view().formOffset());
   for (std::size_t i = 0; i < hs.size(); ++i) {
     EXPECT_FALSE(hs[i].intersects(onCanvas)) << i;
-    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(hs[i].intersects(hs[j])) << i << " and " << j;
+    for (std::size_t j = 0; j < i; ++j)  // with a pixel at least between them
+      EXPECT_FALSE(hs[i].adjusted(-1, -1, 1, 1).intersects(hs[j])) << i << " and " << j;
   }
   keepShot(w, "designer-tiny-control");
   editAll(w, {{"Width", "260"}, {"Height", "120"}});
