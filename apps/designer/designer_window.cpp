@@ -153,6 +153,7 @@ DesignerWindow::~DesignerWindow() {
   undo_->clear();
   grid_->setControl(nullptr);
   selected_ = nullptr;
+  selection_.clear();
   controls_.clear();
 }
 
