@@ -97,6 +97,10 @@ void applyProperties(PyBarcode& b, const py::dict& properties, const char* where
       b.engine.size = parseSize(py::reinterpret_borrow<py::object>(value));
       continue;
     }
+    if (name == "mono") {
+      b.engine.setMono(py::reinterpret_borrow<py::object>(value).cast<bool>());
+      continue;
+    }
     const barcode::Member* m = barcode::findMember(name);
     if (!m || m->kind != barcode::Member::Kind::Property)
       throw py::type_error(std::string(where) + " got an unexpected keyword argument '" + k + "'");
@@ -113,7 +117,9 @@ Every property of the control is an attribute under its interface name
 (barType, barcode, barHeight, Xsize, barForeColor, barFont, ...); `type` and
 `text` are short for barType and barcode. Keyword arguments are applied in the
 order given. `size` is the picture's (width, height) in pixels, or None for
-just large enough for the symbol, its add-on and text with the margins.)");
+just large enough for the symbol, its add-on and text with the margins.
+`mono=True` draws two colours for label printers: text without antialiasing,
+every pixel the bar or the back colour, 1-bit BMP and PNG.)");
 
   cls.def(py::init([](py::object type, py::object text, py::kwargs kwargs) {
             auto b = std::make_unique<PyBarcode>();
@@ -147,6 +153,17 @@ just large enough for the symbol, its add-on and text with the margins.)");
         withLock(b.lock, [&] { b.engine.size = size; });
       },
       "The picture's (width, height) in pixels; None: the symbol's natural size.");
+  cls.def_property(
+      "mono",
+      [](PyBarcode& b) {
+        std::lock_guard guard(b.lock);
+        return b.engine.mono();
+      },
+      [](PyBarcode& b, bool on) {
+        std::lock_guard guard(b.lock);
+        b.engine.setMono(on);
+      },
+      "Two colours for label printers: text without antialiasing, 1-bit BMP and PNG.");
 
   cls.def(
       "render",

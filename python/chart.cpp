@@ -117,7 +117,8 @@ Chart(type="bar", columns=[(value, colour, label), ...], size=(width, height), *
 a column is a value or (value[, colour[, label]]), colours as in Barcode;
 `size` is the control's outer size in pixels (15 twips each), 486 x 266 by
 default. The control's properties (Columns, CurrentColumn, Value, BarColour,
-LegendLabel, ShowLegend, ChartType) are attributes too.)");
+LegendLabel, ShowLegend, ChartType) are attributes too. `mono=True` draws two
+colours for label printers: no antialiasing, areas dithered, 1-bit BMP and PNG.)");
 
   cls.def(py::init([](py::object type, py::object columns, py::object size, py::kwargs kwargs) {
             auto c = std::make_unique<PyChart>();
@@ -134,6 +135,10 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
             if (!size.is_none()) setSize(*c, size);
             for (const auto& [key, value] : kwargs) {
               const std::string k = py::str(key);
+              if (k == "mono") {
+                c->engine.setMono(py::reinterpret_borrow<py::object>(value).cast<bool>());
+                continue;
+              }
               const chart::Member* mp = chart::findMember(canonical(k));
               if (!mp || mp->kind != chart::Member::Kind::Property)
                 throw py::type_error("Chart() got an unexpected keyword argument '" + k + "'");
@@ -160,6 +165,17 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       "size",
       [](PyChart& c) { return withLock(c.lock, [&] { return c.engine.size(); }); },
       setSize, "The control's outer (width, height) in pixels.");
+  cls.def_property(
+      "mono",
+      [](PyChart& c) {
+        std::lock_guard guard(c.lock);
+        return c.engine.mono();
+      },
+      [](PyChart& c, bool on) {
+        std::lock_guard guard(c.lock);
+        c.engine.setMono(on);
+      },
+      "Two colours for label printers: no antialiasing, areas dithered, 1-bit BMP and PNG.");
 
   cls.def(
       "render",

@@ -350,6 +350,7 @@ struct Line {
 class Drawer {
  public:
   explicit Drawer(const BatchOptions& o) : format_(*formatOf(o.pattern)), size_(o.render.size), strict_(o.render.strict) {
+    host_.image().setMono(o.render.mono);
     if (o.render.load) host_.load(*o.render.load);
     for (const auto& a : o.render.actions) host_.apply(a);
     // Every line starts from the same state, as if drawn by its own render.

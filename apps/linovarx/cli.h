@@ -42,12 +42,13 @@ struct RenderOptions {
   std::optional<std::pair<int, int>> size;
   bool state = false;
   bool strict = false;                // warnings are errors
+  bool mono = false;                  // --mono: 1-bit BMP and PNG
   std::optional<Format> format;       // --format; by default by the name
   std::string output;                 // "-": standard output
 };
 
 // The options that render and batch share: --type, --text, --set, --load,
-// --size, --strict.
+// --size, --strict, --mono.
 std::vector<OptionSpec> sharedOptions();
 // Takes one of sharedOptions() into `o` and returns true; false for any
 // other key.

@@ -46,7 +46,7 @@ common::FontRef parseFont(const std::string& text) {
 
 std::vector<OptionSpec> sharedOptions() {
   return {{"type", kOptType, true}, {"text", kOptText, true}, {"set", kOptSet, true}, {"load", kOptLoad, true},
-          {"size", kOptSize, true}, {"strict", kOptStrict, false}};
+          {"size", kOptSize, true}, {"strict", kOptStrict, false}, {"mono", kOptMono, false}};
 }
 
 bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o) {
@@ -65,6 +65,7 @@ bool applySharedOption(int key, const std::string& option, const std::string& va
       return true;
     case kOptSize: o.size = parseSize(value); return true;
     case kOptStrict: o.strict = true; return true;
+    case kOptMono: o.mono = true; return true;
     default: return false;
   }
 }

@@ -101,6 +101,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
   bool wroteFile = false;
   try {
     Host host;
+    host.image().setMono(o.mono);
     if (o.load) host.load(*o.load);
     try {
       for (auto a : o.actions) {
