@@ -53,6 +53,14 @@ class STELO_API ChartImage {
   int widthPx() const;
   int heightPx() const;
 
+  // Monochrome, for label printers: text, wedges and lines are drawn without
+  // antialiasing and every pixel of BMP and PNG outputs (and of pixels()) is
+  // either the graph box's fore colour or the control's back colour, by
+  // whichever it is nearer in luminance, so the files are 1-bit. Off by
+  // default; SVG and PDF are the same either way.
+  void setMono(bool on);
+  bool mono() const;
+
   // Lays out, draws and writes `path` in `format`; files are replaced only
   // once complete. Raises the run-time error of the failure.
   void write(const std::string& path, host::ImageFormat format);

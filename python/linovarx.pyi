@@ -100,6 +100,7 @@ class Barcode:
     type: Union[BarType, int]
     text: str
     size: Optional[Tuple[int, int]]  # picture size in pixels; None: the natural size
+    mono: bool  # two colours for label printers, 1-bit BMP and PNG
 
     # the control's properties
     barBackColor: int  # setter takes Colour
@@ -171,6 +172,7 @@ class Chart:
     type: Union[_ChartType, int]
     columns: list[Tuple[int, int, str]]  # setter takes Sequence[Column]
     size: Tuple[int, int]  # outer size in pixels (15 twips each)
+    mono: bool  # two colours, 1-bit BMP and PNG
 
     Columns: int
     CurrentColumn: int

@@ -15,10 +15,10 @@ namespace {
 constexpr std::string_view kRenderUsage =
     "usage: linovarx render [--load STORE.json] [--type NAME|NUMBER] [--text TEXT]\n"
     "                       [--set PROPERTY=VALUE]... [--size WxH] [--state]\n"
-    "                       [--save STORE.json] [--strict] [--format F] -o FILE|-\n";
+    "                       [--save STORE.json] [--strict] [--mono] [--format F] -o FILE|-\n";
 constexpr std::string_view kBatchUsage =
     "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
-    "                      [--size WxH] [--strict] [--jobs N] [--overwrite]\n"
+    "                      [--size WxH] [--strict] [--mono] [--jobs N] [--overwrite]\n"
     "                      [--number-width N] -i FILE|- -o PATTERN\n";
 constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
@@ -32,7 +32,9 @@ constexpr std::string_view kSharedOptions =
     "                 [:underline][:strikethrough]\n"
     "  --size WxH     the picture in pixels; default: just large enough for the symbol\n"
     "                 (a size that cuts the symbol is warned about)\n"
-    "  --strict       every warning is an error: exit status 1 and no file\n";
+    "  --strict       every warning is an error: exit status 1 and no file\n"
+    "  --mono         two colours for label printers: text without antialiasing,\n"
+    "                 every pixel the bar or the back colour; BMP and PNG are 1-bit\n";
 
 constexpr std::string_view kRenderOptions =
     "  --text TEXT    the text to encode (the barcode property); - reads it from\n"
