@@ -88,6 +88,9 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_PROPERTY(bool barcheckCharacter READ barcheckCharacter WRITE setBarcheckCharacter NOTIFY barcheckCharacterChanged)
   Q_PROPERTY(bool standAlone READ standAlone WRITE setStandAlone NOTIFY standAloneChanged)
   Q_PROPERTY(bool barguardBars READ barguardBars WRITE setBarguardBars NOTIFY barguardBarsChanged)
+  Q_PROPERTY(QString barECLevel READ barECLevel WRITE setBarECLevel NOTIFY barECLevelChanged)
+  Q_PROPERTY(QString barSymbolSize READ barSymbolSize WRITE setBarSymbolSize NOTIFY barSymbolSizeChanged)
+  Q_PROPERTY(bool barGS1 READ barGS1 WRITE setBarGS1 NOTIFY barGS1Changed)
 
  public:
   // The enumerations of the control, with its enumerator names and values.
@@ -108,6 +111,10 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
     CODE128 = barcode::CODE128,
     CODE93EXT = barcode::CODE93EXT,
     POSTNET = barcode::POSTNET,
+    QRCODE = barcode::QRCODE,
+    DATAMATRIX = barcode::DATAMATRIX,
+    PDF417 = barcode::PDF417,
+    AZTEC = barcode::AZTEC,
   };
   Q_ENUM(tbarType)
   enum tCode128Type { code128A = barcode::code128A, code128B = barcode::code128B, Code128C = barcode::Code128C };
@@ -199,6 +206,12 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   void setStandAlone(bool v);
   bool barguardBars() const;
   void setBarguardBars(bool v);
+  QString barECLevel() const;
+  void setBarECLevel(const QString& v);
+  QString barSymbolSize() const;
+  void setBarSymbolSize(const QString& v);
+  bool barGS1() const;
+  void setBarGS1(bool v);
 
   // The control's public methods a program calls (the encoders and their
   // primitives stay the control's own: control()). A failure is logged and
@@ -243,6 +256,9 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   void barcheckCharacterChanged();
   void standAloneChanged();
   void barguardBarsChanged();
+  void barECLevelChanged();
+  void barSymbolSizeChanged();
+  void barGS1Changed();
   // A setter the control refused, with its run-time error; the property kept
   // its value.
   void propertyFailed(const QString& property, int number, const QString& description);
