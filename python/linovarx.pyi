@@ -36,6 +36,10 @@ class BarType(enum.IntEnum):
     CODE128 = 13
     CODE93EXT = 14
     POSTNET = 15
+    QRCODE = 16
+    DATAMATRIX = 17
+    PDF417 = 18
+    AZTEC = 19
 
 class Code128Set(enum.IntEnum):
     code128A = 0
@@ -131,6 +135,9 @@ class Barcode:
     barcheckCharacter: bool
     standAlone: bool
     barguardBars: bool
+    barECLevel: str  # 2-D: QR "L"/"M"/"Q"/"H", PDF417 "0".."8", Aztec percent; "" the symbol's default
+    barSymbolSize: str  # 2-D: QR version "1".."40", Data Matrix "RxC"/"rectangle", PDF417 columns
+    barGS1: bool  # 2-D: the text is GS1 element strings "(01)...(17)..."
 
     @property
     def warnings(self) -> list[str]:

@@ -30,6 +30,11 @@ using Format = barcode::ImageFormat;
 // By the file name's extension, in any case; nullopt for anything else.
 inline std::optional<Format> formatOf(const std::string& path) { return barcode::imageFormatOf(path); }
 
+// The longest text read from standard input (--text -) or from a batch
+// line, in bytes: a symbol of that many characters is already wider than any
+// picture can be.
+constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+
 struct RenderOptions {
   std::vector<Action> actions;
   std::optional<std::string> load;  // read before any action

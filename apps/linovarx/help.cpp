@@ -69,7 +69,8 @@ constexpr std::string_view kBatchOptions =
 
 constexpr std::string_view kGalleryOptions =
     "  -o DIR         the folder to write (created when missing)\n"
-    "Renders every symbology with its check character on and off, the EAN/UPC\n"
+    "Renders every symbology with its check character on and off (the 2-D\n"
+    "symbols once, and GS1 Data Matrix, a rectangle and QR level H), the EAN/UPC\n"
     "add-ons and text layouts, text on top, colours and a large Xsize as BMP, PNG\n"
     "and SVG, and an index.html that shows them with their settings and links the\n"
     "chart samples (chart-bar, chart-pie) that scripts/demo draws beside them.\n";
@@ -92,6 +93,13 @@ std::string propertyList() {
       s += names + "\n";
     }
   }
+  s += "The 2-D symbols (QRCODE, DATAMATRIX, PDF417, AZTEC) are drawn from barcode,\n"
+       "Xsize (the module, Xsize x Xsize pixels), the margins (their quiet zones are\n"
+       "added: QR 4 modules, Data Matrix 1, PDF417 2, Aztec none), the colours,\n"
+       "bardrawText and barFont (the text under the symbol), barECLevel, barSymbolSize\n"
+       "and barGS1; they ignore the linear settings (Nsize, Isize, barHeight, Hsize,\n"
+       "bartextOnTop, barcheckCharacter, the add-ons, the Code 128, Codabar, UPC-E and\n"
+       "POSTNET settings). A text a symbol cannot hold is a run-time error.\n";
   return s;
 }
 

@@ -64,7 +64,10 @@ struct BarcodeImage::Impl {
     const auto& s = control.state();
     const int right = std::max(surface.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
     const int w = right + 1 + std::max<int>(s.barleftMargin, 0);
-    const int h = surface.inkBottom() + 1 + std::max<int>(s.bartopMargin, 0);
+    // A 2-D symbol's quiet zone is in the space colour, which is no ink.
+    const int bottom = isTwoDimensional(s.barType) ? std::max(surface.inkBottom(), s.bartopMargin + s.barDrawHeight - 1)
+                                                   : surface.inkBottom();
+    const int h = bottom + 1 + std::max<int>(s.bartopMargin, 0);
     return {std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)};
   }
 
