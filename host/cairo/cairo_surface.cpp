@@ -401,6 +401,7 @@ cairo_surface_t* CairoSurface::source() const {
 cairo_surface_t* CairoSurface::target() const {
   impl_->syncPixels();
   impl_->cleanKnown_ = false;  // the caller may draw on it
+  impl_->offColours_ = true;   // in any colour
   return impl_->target_;
 }
 
