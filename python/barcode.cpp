@@ -246,6 +246,7 @@ just large enough for the symbol, its add-on and text with the margins.)");
     std::string t = py::hasattr(type, "name") ? std::string(py::str(type.attr("name"))) : std::string(py::str(type));
     return "linovarx.Barcode(type=" + std::string(py::repr(py::str(t))) + ", text=" + std::string(py::repr(text)) + ")";
   });
+  addPickling(cls);
 }
 
 }  // namespace pylvx
