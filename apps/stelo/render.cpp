@@ -275,18 +275,20 @@ ColumnData parseColumn(const std::string& arg) {
 
 // The render command's options, parsed in the order given (a later --column
 // for the same column wins). `args` starts with "render".
+enum RenderKey : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave };
+
+}  // namespace
+
+std::vector<cli::OptionSpec> renderOptions() {
+  return {{"type", kType, true},  {"data", kData, true}, {"column", kColumn, true}, {"no-legend", kNoLegend, false},
+          {"size", kSize, true},  {"load", kLoad, true}, {"save", kSave, true},     {"output", 'o', true}};
+}
+
+namespace {
+
 Options parse(const std::vector<std::string>& args) {
-  enum : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave };
   Options o;
-  cli::parseOptions(args,
-                    {{"type", kType, true},
-                     {"data", kData, true},
-                     {"column", kColumn, true},
-                     {"no-legend", kNoLegend, false},
-                     {"size", kSize, true},
-                     {"load", kLoad, true},
-                     {"save", kSave, true},
-                     {"output", 'o', true}},
+  cli::parseOptions(args, renderOptions(),
                     [&](int key, const std::string& option, const std::string& value) {
                       auto once = [&](std::optional<std::string>& slot) {
                         if (slot) throw UsageError(option + " given twice");

@@ -196,4 +196,18 @@ TEST_F(RenderStore, HelpListsEveryPropertyAndEnumerator) {
   EXPECT_NE(unknown.err.find("unknown command \"paint\""), std::string::npos);
 }
 
+TEST_F(RenderStore, APaintErrorOnTheDefaultTextSaysSo) {
+  const auto r = run({"render", "--type", "UPCA", "-o", path("a.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "linovarx: error 9: Subscript out of range: the default text 'qwwhkm1234sdgk' is not valid for UPCA; "
+            "give --text ('q' at position 1 is not a digit)\n");
+  // A text the user gave is reported as it is.
+  for (const Strings& text : {Strings{"--text", "q"}, Strings{"--set", "barcode=q"}}) {
+    Strings args{"render", "--type", "UPCA", "-o", path("b.png")};
+    args.insert(args.end(), text.begin(), text.end());
+    EXPECT_EQ(run(args).err, "linovarx: error 9: Subscript out of range: 'q' at position 1 is not a digit\n");
+  }
+}
+
 }  // namespace
