@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Whole-process benchmark: `linovarx batch` against `zint --batch`.
 
-Both sides draw the same lines (EAN-13 and Code 128, 10,000 each by default)
-at the same pixels per module with the human-readable text: zint's
+Both sides draw the same lines (EAN-13 and Code 128, 10,000 each by default;
+QR Code with --symbologies "QR Code", without text and with the 4-module quiet
+zone on both sides) at the same pixels per module with the human-readable text: zint's
 `--scale=1` is 2 pixels per module (at `--scale=0.5` zint leaves the text
 out), so linovarx draws with `Xsize=2`. Each format (BMP, PNG, SVG) is run
 several times, linovarx and zint alternating, each run into a new empty
@@ -36,6 +37,16 @@ SYMBOLOGIES = {
     "EAN-13": ("EAN13", "13"),
     "Code 128": ("CODE128", "20"),
     "Code 39": ("BAR39", "8"),
+    "QR Code": ("QRCODE", "58"),
+}
+
+# The same picture on both sides where the defaults differ: zint draws QR
+# codes without text and, unless asked, without their quiet zone; linovarx
+# then leaves out its text and margins (the 4-module quiet zone stays), and
+# zint is held to level M (it raises the level where the symbol has room).
+EXTRA = {
+    "QR Code": (["--set", "bardrawText=False", "--set", "barleftMargin=0", "--set", "bartopMargin=0"],
+                ["--quietzones", "--secure=2"]),
 }
 
 
@@ -46,6 +57,13 @@ def make_input(folder, name, lines):
         alphabet, lo, hi = "0123456789", 12, 12
     elif name == "Code 39":
         alphabet, lo, hi = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 6, 10
+    elif name == "QR Code":
+        # web addresses with a serial number, 30 to 60 characters
+        with open(path, "w") as f:
+            for _ in range(lines):
+                tail = "".join(rnd.choice("abcdefghijklmnopqrstuvwxyz0123456789") for _ in range(rnd.randint(10, 40)))
+                f.write("https://example.com/p/" + tail + "\n")
+        return path
     else:
         alphabet, lo, hi = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", 6, 14
     with open(path, "w") as f:
@@ -147,10 +165,11 @@ def main():
                             out = tempfile.mkdtemp(prefix=side + "-", dir=work)
                             if side == "ours":
                                 argv = prefix + [args.bin, "batch", *mode, "--type", bar_type, "--set", "Xsize=2",
-                                                 "-i", inputs[name], "-o", os.path.join(out, "{n}." + fmt)]
+                                                 *EXTRA.get(name, ([], []))[0], "-i", inputs[name], "-o", os.path.join(out, "{n}." + fmt)]
                             else:
                                 argv = prefix + [zint, "--batch", "--barcode=" + zint_type,
-                                                 "--filetype=" + fmt.upper(), "--scale=1", "-i", inputs[name],
+                                                 "--filetype=" + fmt.upper(), "--scale=1", *EXTRA.get(name, ([], []))[1],
+                                                 "-i", inputs[name],
                                                  "-o", os.path.join(out, "~~~~~~." + fmt)]
                             res = run(argv)
                             files = count(out, "." + fmt)

@@ -97,9 +97,13 @@ struct ChartImage::Impl {
   host::PixelRows rows() {
     std::unique_ptr<Boxes> copy;
     Boxes& b = boxesFor(ChartBoxes::Raster, copy);
+    b.graph->setMonochrome(mono);
+    b.legend->setMonochrome(mono);
     b.draw(width, height);
     const int w = b.self->pixelWidth(), h = b.self->pixelHeight();
     if (!composed || composed->pixelWidth() != w || composed->pixelHeight() != h) composed = image(w, h);
+    if (mono) composed->setBackColour(b.self->backColour());
+    composed->setMonochrome(mono, b.graph->foreColour(), true);
     b.compose(composed->target());
     return composed->pixelRows(w, h);
   }
@@ -123,6 +127,7 @@ struct ChartImage::Impl {
   std::unique_ptr<Boxes> own;
   int ownWidth, ownHeight;  // the size the own boxes were made for
   Surface composed;
+  bool mono = false;
 };
 
 ChartImage::ChartImage()
@@ -175,5 +180,8 @@ host::Picture ChartImage::pixels() {
 }
 
 host::PixelRows ChartImage::pixelRows() { return impl_->rows(); }
+
+void ChartImage::setMono(bool on) { impl_->mono = on; }
+bool ChartImage::mono() const { return impl_->mono; }
 
 }  // namespace chart

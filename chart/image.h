@@ -54,6 +54,14 @@ class STELO_API ChartImage {
   int widthPx() const;
   int heightPx() const;
 
+  // Monochrome, for label printers: text, wedges and lines are drawn without
+  // antialiasing and every pixel of BMP and PNG outputs (and of pixels()) is
+  // either the graph box's fore colour or the control's back colour, by
+  // whichever it is nearer in luminance, so the files are 1-bit. Off by
+  // default; SVG and PDF are the same either way.
+  void setMono(bool on);
+  bool mono() const;
+
   // Lays out, draws and writes `path` in `format`, by default by the name's
   // extension (error 5, invalid argument, for one that is not .bmp, .png,
   // .svg or .pdf, in any case); files are replaced only once complete.

@@ -31,6 +31,11 @@ if(LSK_BUILD_QT)
   install(EXPORT LinovarXQtTargets NAMESPACE LinovarX:: DESTINATION ${lsk_cmake_dir}/LinovarX COMPONENT devel)
   install(EXPORT SteloQtTargets NAMESPACE Stelo:: DESTINATION ${lsk_cmake_dir}/Stelo COMPONENT devel)
 endif()
+# The Qt Designer plugin, in Qt's plugin layout under the prefix: Qt Designer
+# and QUiLoader find it with QT_PLUGIN_PATH=PREFIX/lib/qt6/plugins.
+if(TARGET lsk_designer_plugin)
+  install(TARGETS lsk_designer_plugin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qt6/plugins/designer COMPONENT runtime)
+endif()
 
 foreach(package Lsk LinovarX Stelo)
   configure_package_config_file(cmake/${package}Config.cmake.in

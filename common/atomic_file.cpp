@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "common/error.h"
@@ -58,18 +59,38 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// "TARGET.XXXXXX" with six letters or digits that differ per call, per thread
-// and per process (the same form mkstemp gives).
-std::string temporaryName(const std::string& path) {
+// The name of the temporary file of `path` at the given attempt, in the same
+// folder, hidden and ending in ".linovarx-tmp" so that one left by a killed
+// process is easy to find: ".NAME.linovarx-tmp" first, then with six letters
+// or digits that differ per call, thread and process, ".NAME.XXXXXX.linovarx-tmp"
+// (".XXXXXX.linovarx-tmp" where NAME is too long for that).
+std::string temporaryName(const std::string& path, unsigned attempt) {
+  constexpr std::string_view kSuffix = ".linovarx-tmp";
+  constexpr std::size_t kNameMax = 255;
+  const auto slash = path.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = path.substr(0, base), name = path.substr(base);
+  if (attempt == 0 && 1 + name.size() + kSuffix.size() <= kNameMax) return folder + "." + name + std::string(kSuffix);
   static std::atomic<unsigned long long> counter{0};
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned long long v = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull ^
                          static_cast<unsigned long long>(
                              std::chrono::steady_clock::now().time_since_epoch().count()) ^
                          (counter.fetch_add(1) * 0xBF58476D1CE4E5B9ull);
-  std::string name = path + ".";
-  for (int i = 0; i < 6; ++i, v /= 62) name.push_back(kAlphabet[v % 62]);
-  return name;
+  std::string letters;
+  for (int i = 0; i < 6; ++i, v /= 62) letters.push_back(kAlphabet[v % 62]);
+  if (1 + name.size() + 7 + kSuffix.size() <= kNameMax) return folder + "." + name + "." + letters + std::string(kSuffix);
+  return folder + "." + letters + std::string(kSuffix);
+}
+
+// The mode the new file takes: a regular file's that the name holds, else
+// (no file, a link, a device, anything else) a new file's, 0666 less the
+// umask. A link is replaced, never followed, so its target's mode is not
+// taken either.
+mode_t modeFor(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return 0666 & ~processUmask();
 }
 
 }  // namespace
@@ -84,11 +105,15 @@ AtomicFile::AtomicFile(std::string path, Durability durability)
     // the same way and reports it).
   }
 #endif
-  tmp_ = path_ + ".XXXXXX";
-  fd_ = ::mkostemp(tmp_.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    tmp_.clear();
-    raiseFromErrno(errno, path_);
+  for (unsigned attempt = 0;; ++attempt) {
+    tmp_ = temporaryName(path_, attempt);
+    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST || attempt == 100) {
+      const int err = errno;
+      tmp_.clear();
+      raiseFromErrno(err, path_);
+    }
   }
 }
 
@@ -186,10 +211,9 @@ void AtomicFile::linkUnnamed() {
     return;
   }
   if (errno != EEXIST) raiseFromErrno(errno, path_);
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+  ::fchmod(fd_, modeFor(path_));
   for (unsigned attempt = 0;; ++attempt) {
-    std::string name = temporaryName(path_);
+    std::string name = temporaryName(path_, attempt);
     if (linkOpenFile(fd_, name.c_str()) == 0) {
       tmp_ = std::move(name);
       break;
@@ -203,12 +227,10 @@ void AtomicFile::linkUnnamed() {
   committed_ = true;
 }
 
-// A named temporary file (mkstemp made it 0600) takes the target's mode, or a
-// new file's, and is renamed over the target.
+// A named temporary file (made 0600) takes the mode modeFor gives and is
+// renamed over the target.
 void AtomicFile::renameNamed() {
-  struct stat st {};
-  const mode_t mode = ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~processUmask());
-  ::fchmod(fd_, mode);
+  ::fchmod(fd_, modeFor(path_));
   if (durability_ == Durability::Flush && ::fsync(fd_) != 0) raiseFromErrno(errno, path_);
   const int closed = ::close(fd_);
   fd_ = -1;

@@ -10,10 +10,14 @@
 //
 // Rules, the same for every file:
 // - Name: where the file system refuses unnamed files (or /proc is missing),
-//   the bytes go to a named temporary file "TARGET.XXXXXX" in the same folder,
-//   removed on failure. When the target exists, the finished file is linked in
-//   under such a name and renamed over the target (one atomic replacement).
-// - Mode: a new file gets 0666 less the umask; a replaced file keeps its mode.
+//   the bytes go to a named temporary file ".NAME.linovarx-tmp" in the same
+//   folder (".NAME.XXXXXX.linovarx-tmp" when that name is taken), removed on
+//   failure. When the target exists, the finished file is linked in under such
+//   a name and renamed over the target (one atomic replacement). So a killed
+//   process leaves at most one such file per file it was writing.
+// - Mode: a replaced regular file keeps its mode; anything else (a new name,
+//   a symbolic link, which is replaced and not followed, a device) gives 0666
+//   less the umask.
 // - Flush: Durability::Flush waits until the bytes are on the disk before the
 //   file takes the target's name (designs and settings: a crash right after
 //   the save cannot leave an empty file); NoFlush skips that wait (pictures,

@@ -43,8 +43,22 @@ class Ui {
   // (one round of processEvents() now and then is not enough for a browser,
   // whose loading takes many rounds). Throws ProgramEnd like processEvents().
   virtual void processEventsFor(int ms) = 0;
+  // Runs the window's events that are pending, or when there are none blocks
+  // until one comes or `ms` milliseconds have passed, then returns: one round
+  // of a loop that waits for a condition between rounds (a socket's reply, a
+  // script's answer) while the processor stays idle. The caller passes the
+  // time left until its own limit, so the round ends no later. Throws
+  // ProgramEnd like processEvents().
+  virtual void waitForEvents(int ms) = 0;
   // Blocks the thread for `ms` milliseconds without processing any event.
   virtual void pause(int ms) = 0;
+  // Runs `work` to its end as one blocking call of the handler: the call
+  // returns only when `work` has, and what `work` throws is thrown here. The
+  // window keeps painting meanwhile (with the pointer the handler set), but
+  // it takes no input, no socket events and no activation: those wait until
+  // the call returns, as they would behind a call that blocked the thread.
+  // `work` must not touch the toolkit (it may run on another thread).
+  virtual void runBlocking(const std::function<void()>& work) = 0;
   // Hourglass on or off; nested calls do not stack.
   virtual void setBusyCursor(bool busy) = 0;
   // Ends the program at once: asks the toolkit to leave its event loop, then
@@ -72,8 +86,9 @@ std::string unhandledErrorText(int number, std::string_view description);
 
 // The Qt implementation: QMessageBox with the matching icon, the title and an
 // OK button; QApplication::beep; QCoreApplication::processEvents; a local
-// event loop ended by a timer; a sleep of the thread; an override cursor;
-// QCoreApplication::exit.
+// event loop ended by a timer; processEvents(WaitForMoreEvents) woken by a
+// timer; a sleep of the thread; the blocking call on a worker thread while
+// this thread only repaints; an override cursor; QCoreApplication::exit.
 std::unique_ptr<Ui> makeQtUi();
 
 // Test implementation: records every box, beep, pause and pointer change and
@@ -94,7 +109,14 @@ class ScriptedUi : public Ui {
     eventWaits.push_back(ms);
     processEvents();
   }
+  // One round of processEvents(): the test's hook decides what arrives.
+  void waitForEvents(int) override { processEvents(); }
   void pause(int ms) override { pauses.push_back(ms); }
+  // Runs the work on the calling thread and counts the call.
+  void runBlocking(const std::function<void()>& work) override {
+    ++blockingCalls;
+    work();
+  }
   void setBusyCursor(bool busy) override { busyHistory.push_back(busy); }
   bool ending() const override { return ended; }
 
@@ -109,6 +131,7 @@ class ScriptedUi : public Ui {
   int eventRounds = 0;
   std::vector<int> pauses;
   std::vector<int> eventWaits;
+  int blockingCalls = 0;
   std::vector<bool> busyHistory;
   bool ended = false;
   int exitCode = 0;

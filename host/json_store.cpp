@@ -166,6 +166,11 @@ std::string readFile(const std::string& path) {
       common::raiseFromErrno(err, path);
     }
     if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+      ::close(fd);
+      invalidFormat(path, "larger than " + std::to_string(kMaxFileBytes >> 20) +
+                              " MiB, the most a property store or design file may hold");
+    }
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);

@@ -36,6 +36,11 @@ constexpr int kInvalidFileFormat = 321;
 // ever built (the library copies, prints and compares trees recursively).
 constexpr std::size_t kMaxNesting = 256;
 
+// The largest store or design file read (a design of a hundred controls is a
+// few hundred KiB). A larger file, or a device that never ends, is refused
+// with 321 while it is read, before it fills the memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
 class LSK_API JsonStore final : public PropertyStore {
  public:
   JsonStore();

@@ -36,23 +36,18 @@ std::string_view canonical(std::string_view key) {
 
 void set(PyBarcode& b, const barcode::Member& m, py::handle value) {
   const Variant v = toVariant(infoOf(m), value);
-  std::lock_guard guard(b.lock);
-  barcode::setProperty(b.engine.control(), m.name, v);
+  withLock(b.lock, [&] { barcode::setProperty(b.engine.control(), m.name, v); });
 }
 
 py::object get(PyBarcode& b, const barcode::Member& m) {
-  Variant v;
-  {
-    std::lock_guard guard(b.lock);
-    v = m.get(b.engine.control());
-  }
+  const Variant v = withLock(b.lock, [&] { return m.get(b.engine.control()); });
   return fromVariant(infoOf(m), v);
 }
 
 py::object sizeOf(PyBarcode& b) {
-  std::lock_guard guard(b.lock);
-  if (!b.engine.size) return py::none();
-  return py::make_tuple(b.engine.size->first, b.engine.size->second);
+  const auto size = withLock(b.lock, [&] { return b.engine.size; });
+  if (!size) return py::none();
+  return py::make_tuple(size->first, size->second);
 }
 
 std::optional<std::pair<int, int>> parseSize(const py::object& size) {
@@ -66,16 +61,16 @@ std::optional<std::pair<int, int>> parseSize(const py::object& size) {
 // Runs a drawing step without the interpreter's lock, then issues the
 // warnings of its paint.
 template <class F>
-auto draw(PyBarcode& b, F&& step) {
+auto draw(PyBarcode& b, F&& step, bool svg = false) {
   std::vector<std::string> warnings;
-  decltype(step()) result;
-  {
-    py::gil_scoped_release release;
-    std::lock_guard guard(b.lock);
-    result = step();
+  decltype(step()) result = withLock(b.lock, [&] {
+    auto r = step();
     warnings = b.engine.warnings();
+    if (svg)
+      for (std::string& w : barcode::svgWarnings(b.engine.control())) warnings.push_back(std::move(w));
     b.lastWarnings = warnings;
-  }
+    return r;
+  });
   warn(warnings);
   return result;
 }
@@ -102,6 +97,10 @@ void applyProperties(PyBarcode& b, const py::dict& properties, const char* where
       b.engine.size = parseSize(py::reinterpret_borrow<py::object>(value));
       continue;
     }
+    if (name == "mono") {
+      b.engine.setMono(py::reinterpret_borrow<py::object>(value).cast<bool>());
+      continue;
+    }
     const barcode::Member* m = barcode::findMember(name);
     if (!m || m->kind != barcode::Member::Kind::Property)
       throw py::type_error(std::string(where) + " got an unexpected keyword argument '" + k + "'");
@@ -118,7 +117,9 @@ Every property of the control is an attribute under its interface name
 (barType, barcode, barHeight, Xsize, barForeColor, barFont, ...); `type` and
 `text` are short for barType and barcode. Keyword arguments are applied in the
 order given. `size` is the picture's (width, height) in pixels, or None for
-just large enough for the symbol, its add-on and text with the margins.)");
+just large enough for the symbol, its add-on and text with the margins.
+`mono=True` draws two colours for label printers: text without antialiasing,
+every pixel the bar or the back colour, 1-bit BMP and PNG.)");
 
   cls.def(py::init([](py::object type, py::object text, py::kwargs kwargs) {
             auto b = std::make_unique<PyBarcode>();
@@ -149,16 +150,26 @@ just large enough for the symbol, its add-on and text with the margins.)");
       "size", sizeOf,
       [](PyBarcode& b, py::object v) {
         const auto size = parseSize(v);
-        std::lock_guard guard(b.lock);
-        b.engine.size = size;
+        withLock(b.lock, [&] { b.engine.size = size; });
       },
       "The picture's (width, height) in pixels; None: the symbol's natural size.");
+  cls.def_property(
+      "mono",
+      [](PyBarcode& b) {
+        std::lock_guard guard(b.lock);
+        return b.engine.mono();
+      },
+      [](PyBarcode& b, bool on) {
+        std::lock_guard guard(b.lock);
+        b.engine.setMono(on);
+      },
+      "Two colours for label printers: text without antialiasing, 1-bit BMP and PNG.");
 
   cls.def(
       "render",
       [](PyBarcode& b, py::object format) {
         const Format f = formatFor(format, nullptr);
-        const std::vector<std::uint8_t> bytes = draw(b, [&] { return b.engine.render(f); });
+        const std::vector<std::uint8_t> bytes = draw(b, [&] { return b.engine.render(f); }, f == Format::SVG);
         return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       },
       py::arg("format") = "png", "The picture as the bytes of a PNG, SVG, PDF or BMP file.");
@@ -167,10 +178,13 @@ just large enough for the symbol, its add-on and text with the margins.)");
       [](PyBarcode& b, py::object path, py::object format) {
         const std::string p = pathFrom(path);
         const Format f = formatFor(format, &p);
-        draw(b, [&] {
-          b.engine.save(p, f);
-          return 0;
-        });
+        draw(
+            b,
+            [&] {
+              b.engine.save(p, f);
+              return 0;
+            },
+            f == Format::SVG);
       },
       py::arg("path"), py::arg("format") = py::none(),
       "Writes the picture to `path` (format from the extension unless given); an existing file is replaced only "
@@ -190,21 +204,19 @@ just large enough for the symbol, its add-on and text with the margins.)");
   cls.def(
       "state",
       [](PyBarcode& b) {
-        {
-          py::gil_scoped_release release;
-          std::lock_guard guard(b.lock);
+        const std::string json = withLock(b.lock, [&] {
           b.engine.settle();
-        }
-        std::lock_guard guard(b.lock);
-        // The same JSON the command line's --state prints, as Python values.
-        return py::module_::import("json").attr("loads")(barcode::stateStore(b.engine.control()).dump());
+          return barcode::stateStore(b.engine.control()).dump();
+        });
+        // The same JSON the command line's --state prints, as Python values
+        // (made with the object's lock released: json runs Python).
+        return py::module_::import("json").attr("loads")(json);
       },
       "Paints once and returns every property and the working fields, as `linovarx render --state` prints them.");
   cls.def_property_readonly(
       "warnings",
       [](PyBarcode& b) {
-        std::lock_guard guard(b.lock);
-        return b.lastWarnings;
+        return withLock(b.lock, [&] { return b.lastWarnings; });
       },
       "What the last render, save or image could not draw as asked (also issued as BarcodeWarning).");
   cls.def(
@@ -212,16 +224,14 @@ just large enough for the symbol, its add-on and text with the margins.)");
       [](PyBarcode& b, py::object path, std::optional<std::string> name) {
         const std::string p = pathFrom(path);
         std::vector<std::string> warnings;
-        {
-          py::gil_scoped_release release;
-          std::lock_guard guard(b.lock);
+        withLock(b.lock, [&] {
           host::JsonStore store = storeToRead(p, name, "LinovarX");
           b.engine.control().readProperties(store);
           // Taken as the control reads them; what can only draw nothing is
           // warned about, as the command line's --load does.
           for (const barcode::UnusableValue& u : barcode::unusableValues(b.engine.control().state()))
             warnings.push_back(p + ": " + u.key + " " + u.value + u.problem);
-        }
+        });
         warn(warnings);
       },
       py::arg("path"), py::arg("name") = py::none(),
@@ -233,11 +243,11 @@ just large enough for the symbol, its add-on and text with the margins.)");
       "store",
       [](PyBarcode& b, py::object path) {
         const std::string p = pathFrom(path);
-        py::gil_scoped_release release;
-        std::lock_guard guard(b.lock);
-        host::JsonStore store;
-        b.engine.control().writeProperties(store);
-        store.save(p);
+        withLock(b.lock, [&] {
+          host::JsonStore store;
+          b.engine.control().writeProperties(store);
+          store.save(p);
+        });
       },
       py::arg("path"), "Writes the properties to a JSON property store file, atomically.");
   cls.def("__repr__", [](PyBarcode& b) {

@@ -108,7 +108,7 @@ void bindBatch(py::module_& m) {
         std::vector<std::string> texts;
         for (const py::handle line : lines) {
           if (!py::isinstance<py::str>(line)) throw py::type_error("batch takes lines of str");
-          texts.push_back(line.cast<std::string>());
+          texts.push_back(utf8From(line, "line " + std::to_string(texts.size() + 1)));
         }
         const NamePattern names(pathFrom(pattern));
         const Format format = formatFor(py::none(), std::make_unique<std::string>(pathFrom(pattern)).get());

@@ -20,6 +20,17 @@ struct PyBarcode {
   std::vector<std::string> lastWarnings;
 };
 
+// Runs `work` holding `lock` and not the interpreter's lock, the one rule
+// for an object's lock: no thread waits for it while holding the
+// interpreter's lock (its holder may be waiting for that one), and no Python
+// runs while it is held, so `work` touches no Python object.
+template <class F>
+decltype(auto) withLock(std::mutex& lock, F&& work) {
+  py::gil_scoped_release release;
+  std::lock_guard guard(lock);
+  return work();
+}
+
 // A Chart object, as PyBarcode.
 struct PyChart {
   ChartEngine engine;

@@ -27,16 +27,11 @@ PropertyInfo infoOf(const chart::Member& m) { return propertyInfo(m); }
 
 void set(PyChart& c, const chart::Member& m, py::handle value) {
   const Variant v = toVariant(infoOf(m), value);
-  std::lock_guard guard(c.lock);
-  chart::setProperty(c.engine.control(), m.name, v);
+  withLock(c.lock, [&] { chart::setProperty(c.engine.control(), m.name, v); });
 }
 
 py::object get(PyChart& c, const chart::Member& m) {
-  Variant v;
-  {
-    std::lock_guard guard(c.lock);
-    v = m.get(c.engine.control());
-  }
+  const Variant v = withLock(c.lock, [&] { return m.get(c.engine.control()); });
   return fromVariant(infoOf(m), v);
 }
 
@@ -56,7 +51,7 @@ void setColumns(PyChart& c, const py::handle& columns) {
       if (t.size() < 1 || t.size() > 3) throw py::value_error("a column is value or (value[, colour[, label]])");
       col.value = toVariant(valueInfo, t[0]);
       if (t.size() > 1 && !t[1].is_none()) col.colour = colourFrom(t[1], "a column's colour");
-      if (t.size() > 2 && !t[2].is_none()) col.label = common::toUtf16(py::str(t[2]).cast<std::string>());
+      if (t.size() > 2 && !t[2].is_none()) col.label = common::toUtf16(utf8From(py::str(t[2]), "a column's label"));
     } else {
       col.value = toVariant(valueInfo, item);
     }
@@ -65,32 +60,40 @@ void setColumns(PyChart& c, const py::handle& columns) {
   if (rows.empty() || rows.size() > chart::kMaxColumns)
     throw py::value_error("a chart has 1 to " + std::to_string(chart::kMaxColumns) + " columns, got " +
                           std::to_string(rows.size()));
-  std::lock_guard guard(c.lock);
-  chart::Stelo& s = c.engine.control();
-  s.Columns(static_cast<chart::i16>(rows.size()));
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    s.CurrentColumn(static_cast<chart::i16>(k + 1));
-    s.Value(rows[k].value.toI32());
-    s.BarColour(rows[k].colour.value_or(0));
-    s.LegendLabel(rows[k].label.value_or(std::u16string()));
-  }
-  s.CurrentColumn(1);
+  withLock(c.lock, [&] {
+    chart::Stelo& s = c.engine.control();
+    s.Columns(static_cast<chart::i16>(rows.size()));
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      s.CurrentColumn(static_cast<chart::i16>(k + 1));
+      s.Value(rows[k].value.toI32());
+      s.BarColour(rows[k].colour.value_or(0));
+      s.LegendLabel(rows[k].label.value_or(std::u16string()));
+    }
+    s.CurrentColumn(1);
+  });
 }
 
 py::list columnsOf(PyChart& c) {
-  std::lock_guard guard(c.lock);
-  const chart::State& s = c.engine.control().state();
+  struct Column {
+    std::int32_t value;
+    std::uint32_t colour;
+    std::string label;
+  };
+  const std::vector<Column> columns = withLock(c.lock, [&] {
+    const chart::State& s = c.engine.control().state();
+    std::vector<Column> out;
+    for (int k = 0; k < s.Columns; ++k)
+      out.push_back({s.columnValues[k], static_cast<std::uint32_t>(s.columnColours[k]), common::toUtf8(s.columnLabels[k])});
+    return out;
+  });
   py::list out;
-  for (int k = 0; k < s.Columns; ++k)
-    out.append(py::make_tuple(s.columnValues[k], static_cast<std::uint32_t>(s.columnColours[k]),
-                              common::toUtf8(s.columnLabels[k])));
+  for (const Column& col : columns) out.append(py::make_tuple(col.value, col.colour, col.label));
   return out;
 }
 
 void setSize(PyChart& c, const py::object& size) {
   const auto wh = sizeFrom(size, "size");
-  std::lock_guard guard(c.lock);
-  c.engine.setSize(wh.first, wh.second);
+  withLock(c.lock, [&] { c.engine.setSize(wh.first, wh.second); });
 }
 
 std::string_view canonical(std::string_view key) {
@@ -109,7 +112,8 @@ Chart(type="bar", columns=[(value, colour, label), ...], size=(width, height), *
 a column is a value or (value[, colour[, label]]), colours as in Barcode;
 `size` is the control's outer size in pixels (15 twips each), 486 x 266 by
 default. The control's properties (Columns, CurrentColumn, Value, BarColour,
-LegendLabel, ShowLegend, ChartType) are attributes too.)");
+LegendLabel, ShowLegend, ChartType) are attributes too. `mono=True` draws two
+colours for label printers: no antialiasing, areas dithered, 1-bit BMP and PNG.)");
 
   cls.def(py::init([](py::object type, py::object columns, py::object size, py::kwargs kwargs) {
             auto c = std::make_unique<PyChart>();
@@ -126,6 +130,10 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
             if (!size.is_none()) setSize(*c, size);
             for (const auto& [key, value] : kwargs) {
               const std::string k = py::str(key);
+              if (k == "mono") {
+                c->engine.setMono(py::reinterpret_borrow<py::object>(value).cast<bool>());
+                continue;
+              }
               const chart::Member* mp = chart::findMember(canonical(k));
               if (!mp || mp->kind != chart::Member::Kind::Property)
                 throw py::type_error("Chart() got an unexpected keyword argument '" + k + "'");
@@ -150,22 +158,25 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
                    "Every column as (value, colour, label); setting it sets Columns and feeds each column.");
   cls.def_property(
       "size",
+      [](PyChart& c) { return withLock(c.lock, [&] { return c.engine.size(); }); },
+      setSize, "The control's outer (width, height) in pixels.");
+  cls.def_property(
+      "mono",
       [](PyChart& c) {
         std::lock_guard guard(c.lock);
-        return c.engine.size();
+        return c.engine.mono();
       },
-      setSize, "The control's outer (width, height) in pixels.");
+      [](PyChart& c, bool on) {
+        std::lock_guard guard(c.lock);
+        c.engine.setMono(on);
+      },
+      "Two colours for label printers: no antialiasing, areas dithered, 1-bit BMP and PNG.");
 
   cls.def(
       "render",
       [](PyChart& c, py::object format) {
         const Format f = formatFor(format, nullptr);
-        std::vector<std::uint8_t> bytes;
-        {
-          py::gil_scoped_release release;
-          std::lock_guard guard(c.lock);
-          bytes = c.engine.render(f);
-        }
+        const std::vector<std::uint8_t> bytes = withLock(c.lock, [&] { return c.engine.render(f); });
         return py::bytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       },
       py::arg("format") = "png", "The whole control as the bytes of a PNG, SVG, PDF or BMP file.");
@@ -174,23 +185,18 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       [](PyChart& c, py::object path, py::object format) {
         const std::string p = pathFrom(path);
         const Format f = formatFor(format, &p);
-        py::gil_scoped_release release;
-        std::lock_guard guard(c.lock);
-        c.engine.save(p, f);
+        withLock(c.lock, [&] { c.engine.save(p, f); });
       },
       py::arg("path"), py::arg("format") = py::none(), "Writes the whole control to `path`, atomically.");
   cls.def(
       "image",
       [](PyChart& c) {
         int w = 0, h = 0;
-        std::vector<std::uint8_t> rgb;
-        {
-          py::gil_scoped_release release;
-          std::lock_guard guard(c.lock);
+        std::vector<std::uint8_t> rgb = withLock(c.lock, [&] {
           const Pixels px = c.engine.pixels();
           w = px.width, h = px.height;
-          rgb = rgbBytes(px.width, px.height, px.data, px.stride);
-        }
+          return rgbBytes(px.width, px.height, px.data, px.stride);
+        });
         return rgbArray(std::move(rgb), w, h);
       },
       "The whole control as a numpy array of shape (height, width, 3), dtype uint8, RGB.");
@@ -198,10 +204,10 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       "load",
       [](PyChart& c, py::object path, std::optional<std::string> name) {
         const std::string p = pathFrom(path);
-        py::gil_scoped_release release;
-        std::lock_guard guard(c.lock);
-        host::JsonStore store = storeToRead(p, name, "Stelo");
-        c.engine.control().readProperties(store);
+        withLock(c.lock, [&] {
+          host::JsonStore store = storeToRead(p, name, "Stelo");
+          c.engine.control().readProperties(store);
+        });
       },
       py::arg("path"), py::arg("name") = py::none(), 
       "Reads the stored properties from a JSON property store file; from a design file, the Stelo control `name` "
@@ -210,11 +216,11 @@ LegendLabel, ShowLegend, ChartType) are attributes too.)");
       "store",
       [](PyChart& c, py::object path) {
         const std::string p = pathFrom(path);
-        py::gil_scoped_release release;
-        std::lock_guard guard(c.lock);
-        host::JsonStore store;
-        c.engine.control().writeProperties(store);
-        store.save(p);
+        withLock(c.lock, [&] {
+          host::JsonStore store;
+          c.engine.control().writeProperties(store);
+          store.save(p);
+        });
       },
       py::arg("path"), "Writes the stored properties to a JSON property store file, atomically.");
   addPickling(cls);

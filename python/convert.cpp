@@ -44,7 +44,7 @@ py::object errorObject(const common::RuntimeError& e) { return types().error(e.n
 
 std::int32_t colourFrom(py::handle value, std::string_view what) {
   if (py::isinstance<py::str>(value)) {
-    const std::string s = value.cast<std::string>();
+    const std::string s = utf8From(value, what);
     auto hex = [](char c) -> int {
       if (c >= '0' && c <= '9') return c - '0';
       if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -79,7 +79,7 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
   if (p.type == T::Colour) return Variant(colourFrom(value, what));
   if (p.type == T::Font) {
     if (py::isinstance<common::Font>(value)) return Variant(std::make_shared<common::Font>(value.cast<common::Font>()));
-    if (py::isinstance<py::str>(value)) return Variant(common::parseFont(value.cast<std::string>()));
+    if (py::isinstance<py::str>(value)) return Variant(common::parseFont(utf8From(value, what)));
     throw wrongType("a linovarx.Font or a text FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough]");
   }
   if (py::isinstance<py::bool_>(value)) return Variant(value.cast<bool>());
@@ -92,7 +92,8 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
   }
   if (py::isinstance<py::float_>(value)) return Variant(value.cast<double>());
   if (py::isinstance<py::str>(value)) {
-    std::u16string text = common::toUtf16(value.cast<std::string>());
+    const std::string utf8 = utf8From(value, what);
+    std::u16string text = common::toUtf16(utf8);
     if (p.type == T::Enum && !p.enumType.attr("__members__").contains(value.attr("strip")())) {
       // Neither an enumerator nor a number: the control's type mismatch,
       // with the names it takes.
@@ -101,7 +102,7 @@ Variant toVariant(const PropertyInfo& p, py::handle value) {
       } catch (const common::RuntimeError&) {
         std::string names;
         for (const auto& name : p.enumType.attr("__members__")) names += (names.empty() ? "" : ", ") + py::str(name).cast<std::string>();
-        throw common::RuntimeError(common::kTypeMismatch, "Type mismatch: \"" + value.cast<std::string>() + "\" is not a " +
+        throw common::RuntimeError(common::kTypeMismatch, "Type mismatch: \"" + utf8 + "\" is not a " +
                                                               what + " (" + names + ")");
       }
     }
@@ -190,7 +191,23 @@ host::JsonStore storeToRead(const std::string& path, const std::optional<std::st
 std::string pathFrom(py::handle path) {
   const py::object p = py::module_::import("os").attr("fspath")(path);
   if (!py::isinstance<py::str>(p)) throw py::type_error("the path must be a str or os.PathLike of str");
-  return p.cast<std::string>();
+  // As the file system's encoding gives it: a name read from the folder with
+  // bytes that are not UTF-8 comes back as those bytes.
+  return py::module_::import("os").attr("fsencode")(p).cast<std::string>();
+}
+
+std::string utf8From(py::handle text, std::string_view what) {
+  Py_ssize_t size = 0;
+  if (const char* bytes = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) return std::string(bytes, static_cast<std::size_t>(size));
+  py::error_already_set error;  // takes the UnicodeEncodeError out of the interpreter
+  if (!error.matches(PyExc_UnicodeEncodeError)) throw error;
+  const py::object value = error.value();
+  const Py_ssize_t at = value.attr("start").cast<Py_ssize_t>();
+  const Py_UCS4 code = PyUnicode_ReadChar(text.ptr(), at);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+  throw py::value_error(std::string(what) + ": the text holds a lone surrogate " + hex + " at index " +
+                        std::to_string(at) + ", which is not a character (only a pair of surrogates makes one)");
 }
 
 std::pair<int, int> sizeFrom(py::handle size, std::string_view what) {

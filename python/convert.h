@@ -86,6 +86,10 @@ host::JsonStore storeToRead(const std::string& path, const std::optional<std::st
 // A path from str or os.PathLike, as UTF-8.
 std::string pathFrom(py::handle path);
 
+// A Python str as UTF-8. A lone surrogate (which no UTF-8 text holds) is a
+// ValueError naming `what` and the surrogate's index.
+std::string utf8From(py::handle text, std::string_view what);
+
 // A (width, height) of two ints, as a tuple or list; anything else is a
 // TypeError naming `what`.
 std::pair<int, int> sizeFrom(py::handle size, std::string_view what);

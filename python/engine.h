@@ -35,7 +35,9 @@ class BarcodeEngine {
   BarcodeEngine() = default;
   // With the properties, font and colours of `other`'s control (batch
   // workers start from one configured control).
-  explicit BarcodeEngine(const BarcodeEngine& other) : image_(other.control()), size(other.size) {}
+  explicit BarcodeEngine(const BarcodeEngine& other) : image_(other.control()), size(other.size) {
+    image_.setMono(other.mono());
+  }
   BarcodeEngine& operator=(const BarcodeEngine&) = delete;
 
   barcode::LinovarX& control() { return image_.control(); }
@@ -51,6 +53,9 @@ class BarcodeEngine {
   Pixels pixels();
   // Paints to the steady state without drawing a picture.
   void settle() { image_.settle(); }
+  // Two colours, 1-bit BMP and PNG (BarcodeImage::setMono).
+  void setMono(bool on) { image_.setMono(on); }
+  bool mono() const { return image_.mono(); }
   // What the last paint could not do as asked, one line each.
   std::vector<std::string> warnings() const { return image_.warnings(); }
 
@@ -74,6 +79,8 @@ class ChartEngine {
   void setSize(int widthPx, int heightPx);
   std::vector<std::uint8_t> render(Format format) { return image_.bytes(format); }
   void save(const std::string& path, Format format) { image_.write(path, format); }
+  void setMono(bool on) { image_.setMono(on); }
+  bool mono() const { return image_.mono(); }
   // The whole control, laid out and drawn: its pixels where they are, valid
   // until the next call.
   Pixels pixels();

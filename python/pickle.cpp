@@ -2,7 +2,7 @@
 // copy.deepcopy (each a control of its own). A control's state is what a
 // container saves for it, its property store as JSON text, plus what the
 // store does not keep: the barcode's barsupplement and standAlone, the
-// chart's column data, and the picture's size. Unpickling reads that store
+// chart's column data, and the picture's size and mono setting. Unpickling reads that store
 // as a container reads a saved design, so the new control draws the same
 // bytes. Dask and multiprocessing hand controls to their workers this way.
 
@@ -33,21 +33,22 @@ void addPickling(py::class_<PyBarcode>& cls) {
       [](PyBarcode& b) {
         std::string store;
         std::u16string supplement;
-        bool standAlone = false;
+        bool standAlone = false, mono = false;
         std::optional<std::pair<int, int>> size;
-        {
-          std::lock_guard guard(b.lock);
+        withLock(b.lock, [&] {
           barcode::LinovarX& c = b.engine.control();
           store = storeText(c);
           supplement = c.barsupplement();
           standAlone = c.standAlone();
           size = b.engine.size;
-        }
+          mono = b.engine.mono();
+        });
         py::dict state;
         state["properties"] = store;
         state["barsupplement"] = common::toUtf8(supplement);
         state["standAlone"] = standAlone;
         state["size"] = size ? py::object(py::make_tuple(size->first, size->second)) : py::object(py::none());
+        state["mono"] = mono;
         return state;
       },
       [](const py::dict& state) {
@@ -58,6 +59,7 @@ void addPickling(py::class_<PyBarcode>& cls) {
         c.barsupplement(common::toUtf16(state["barsupplement"].cast<std::string>()));
         c.standAlone(state["standAlone"].cast<bool>());
         if (!state["size"].is_none()) b->engine.size = state["size"].cast<std::pair<int, int>>();
+        b->engine.setMono(state["mono"].cast<bool>());
         return b;
       }));
 }
@@ -69,21 +71,23 @@ void addPickling(py::class_<PyChart>& cls) {
         std::vector<std::int32_t> values, colours;
         std::vector<std::string> labels;
         std::pair<int, int> size;
-        {
-          std::lock_guard guard(c.lock);
+        bool mono = false;
+        withLock(c.lock, [&] {
           const chart::State& s = c.engine.control().state();
           store = storeText(c.engine.control());
           values.assign(s.columnValues.begin(), s.columnValues.end());
           colours.assign(s.columnColours.begin(), s.columnColours.end());
           for (const auto& label : s.columnLabels) labels.push_back(common::toUtf8(label));
           size = c.engine.size();
-        }
+          mono = c.engine.mono();
+        });
         py::dict state;
         state["properties"] = store;
         state["values"] = values;
         state["colours"] = colours;
         state["labels"] = labels;
         state["size"] = py::make_tuple(size.first, size.second);
+        state["mono"] = mono;
         return state;
       },
       [](const py::dict& state) {
@@ -104,6 +108,7 @@ void addPickling(py::class_<PyChart>& cls) {
           s.columnLabels[k] = common::toUtf16(labels[k]);
         }
         c->engine.setSize(size.first, size.second);
+        c->engine.setMono(state["mono"].cast<bool>());
         return c;
       }));
 }

@@ -1,22 +1,26 @@
 #include "qt/chart_widget.h"
 
+#include <QMetaProperty>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QtGlobal>
 #include <cmath>
 
+#include "chart/dispatch.h"
 #include "common/error.h"
 #include "common/twips.h"
+#include "qt/frm_about.h"
 #include "qt/image.h"
+#include "qt/qt_values.h"
 
 namespace host::qt {
 
 namespace {
 
-QColor toQColor(host::Colour c) {
-  const host::Colour rgb = host::resolveColour(c);
-  return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
+using common::Variant;
+
+// Room for the chart's two margins (540 twips each) and a plot as high again.
+constexpr int kMinHeightTwips = 3 * 540;
 
 }  // namespace
 
@@ -68,6 +72,8 @@ void ChartBox::setVisible(bool on) {
   changed_();
 }
 
+ChartWidget::ChartWidget(QWidget* parent) : ChartWidget(defaultContainer(), parent) {}
+
 ChartWidget::ChartWidget(QtContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
   const QSize design = sizeHint();
   self_ = std::make_unique<host::CairoSurface>(design.width(), design.height());
@@ -88,15 +94,35 @@ QSize ChartWidget::sizeHint() const {
   return QSize(common::twipsToPixels(chart::kDesignWidth), common::twipsToPixels(chart::kDesignHeight));
 }
 
-void ChartWidget::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  relayout();
+QSize ChartWidget::minimumSizeHint() const {
+  return QSize(common::twipsToPixels(chart::kMinControlWidth), common::twipsToPixels(kMinHeightTwips));
 }
 
-void ChartWidget::relayout() {
-  self_->resize(std::max(width(), 1), std::max(height(), 1));
+// Each property: the getter reads the member table, the setter writes it.
+#define STELO_QT_PROP(QtType, name, setter)                                                               \
+  auto ChartWidget::name() const -> QtType { return fromMember<QtType>(chart::getProperty(*control_, #name)); } \
+  void ChartWidget::setter(std::conditional_t<std::is_class_v<QtType>, const QtType&, QtType> v) {           \
+    setMember(#name, toMember(v));                                                                        \
+  }
+
+STELO_QT_PROP(int, Columns, setColumns)
+STELO_QT_PROP(eChartType, ChartType, setChartType)
+STELO_QT_PROP(int, CurrentColumn, setCurrentColumn)
+STELO_QT_PROP(bool, ShowLegend, setShowLegend)
+STELO_QT_PROP(int, Value, setValue)
+STELO_QT_PROP(QColor, BarColour, setBarColour)
+STELO_QT_PROP(QString, LegendLabel, setLegendLabel)
+
+#undef STELO_QT_PROP
+
+QVariantList ChartWidget::propertyValues() const { return host::qt::propertyValues(this, staticMetaObject); }
+
+void ChartWidget::notifyChanges(const QVariantList& before) { host::qt::notifyChanges(this, staticMetaObject, before); }
+
+template <class Fn>
+void ChartWidget::draw(Fn&& step) {
   try {
-    control_->onResize();
+    step();
     lastReported_ = 0;
   } catch (const common::RuntimeError& e) {
     ++failedDraws_;
@@ -105,8 +131,43 @@ void ChartWidget::relayout() {
       qWarning("Stelo: drawing failed with error %d: %s", e.number(), e.description().c_str());
       lastReported_ = e.number();
     }
+    emit drawFailed(e.number(), QString::fromStdString(e.description()));
   }
   update();
+}
+
+void ChartWidget::setMember(std::string_view name, const Variant& value) {
+  const QVariantList before = propertyValues();
+  // The ShowLegend setter lays the boxes out and draws: its failure is a
+  // drawing's. The others only store (they clamp, and never fail).
+  draw([&] { chart::setProperty(*control_, name, value); });
+  // At design time every edit shows at once; at run time the program draws
+  // with Graph_It once it has set what it wants.
+  if (!container_.userMode() && name != "ShowLegend") draw([&] { control_->Graph_It(); });
+  notifyChanges(before);
+}
+
+void ChartWidget::Graph_It() {
+  draw([&] { control_->Graph_It(); });
+}
+
+void ChartWidget::Refresh() { control_->Refresh(); }
+
+void ChartWidget::About() {
+  if (container_.hasAboutHandler())
+    control_->About();
+  else
+    chart::about::showAbout(this);
+}
+
+void ChartWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  relayout();
+}
+
+void ChartWidget::relayout() {
+  self_->resize(std::max(width(), 1), std::max(height(), 1));
+  draw([&] { control_->onResize(); });
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {

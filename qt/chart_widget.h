@@ -1,5 +1,18 @@
 #pragma once
-// A QWidget hosting the chart control. The control draws on two child boxes,
+// A QWidget hosting the chart control, as Qt developers use widgets: made
+// from C++, from a .ui file through uic or QUiLoader, or on a form in Qt
+// Designer (the plugin in qt/designer/). Every property of the control's
+// member table is a Qt property under its interface name (Columns,
+// ChartType, CurrentColumn, ShowLegend, Value, BarColour, LegendLabel) with
+// its Qt type (int, the Q_ENUM eChartType, bool, QColor, QString) and a
+// change signal that fires once for every change of its value (setting
+// Columns also moves CurrentColumn, and selecting a column changes what
+// Value, BarColour and LegendLabel read). Graph_It, Refresh and About are
+// invokable. The setters keep the control's rules: at run time only
+// ShowLegend redraws, and a program calls Graph_It once it has fed the data;
+// at design time (Qt Designer) every edit also redraws, so the form shows it.
+//
+// The control draws on two child boxes,
 // picGraph and picLegend, each a cairo image that keeps its drawing; a paint
 // event only shows those images at the boxes' places, so the chart is drawn
 // once per Graph_It and never because the window repainted. A resize gives
@@ -7,8 +20,12 @@
 // boxes out and draw; a drawing that raises a run-time error keeps what was
 // drawn and is reported once through Qt's message log.
 
+#include <QColor>
+#include <QString>
+#include <QVariantList>
 #include <QWidget>
 #include <memory>
+#include <string_view>
 
 #include "chart/stelo.h"
 #include "host/cairo/cairo_surface.h"
@@ -86,7 +103,21 @@ class STELO_QT_API ChartBox final : public host::DrawingSurface {
 
 class STELO_QT_API ChartWidget : public QWidget {
   Q_OBJECT
+  // In the member table's slot order; tests check them against it.
+  Q_PROPERTY(int Columns READ Columns WRITE setColumns NOTIFY ColumnsChanged)
+  Q_PROPERTY(eChartType ChartType READ ChartType WRITE setChartType NOTIFY ChartTypeChanged)
+  Q_PROPERTY(int CurrentColumn READ CurrentColumn WRITE setCurrentColumn NOTIFY CurrentColumnChanged)
+  Q_PROPERTY(bool ShowLegend READ ShowLegend WRITE setShowLegend NOTIFY ShowLegendChanged)
+  Q_PROPERTY(int Value READ Value WRITE setValue NOTIFY ValueChanged)
+  Q_PROPERTY(QColor BarColour READ BarColour WRITE setBarColour NOTIFY BarColourChanged)
+  Q_PROPERTY(QString LegendLabel READ LegendLabel WRITE setLegendLabel NOTIFY LegendLabelChanged)
+
  public:
+  enum eChartType { Bar_Chart = chart::Bar_Chart, Pie_Chart = chart::Pie_Chart };
+  Q_ENUM(eChartType)
+
+  // On the application's default container (defaultContainer()).
+  explicit ChartWidget(QWidget* parent = nullptr);
   // Maps to the core: control() is the Stelo object; self() its own surface
   // (the control's outer size, and the font that measures the scale text);
   // picGraph() and picLegend() its two boxes.
@@ -105,13 +136,58 @@ class STELO_QT_API ChartWidget : public QWidget {
   // whose size did not change.
   void relayout();
 
+  // The design size, and the smallest: the control's smallest width, and
+  // room for the chart's margins and a plot.
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  // The Qt properties; each maps to the control's property of the same name.
+  int Columns() const;
+  void setColumns(int v);
+  eChartType ChartType() const;
+  void setChartType(eChartType v);
+  int CurrentColumn() const;
+  void setCurrentColumn(int v);
+  bool ShowLegend() const;
+  void setShowLegend(bool v);
+  int Value() const;
+  void setValue(int v);
+  QColor BarColour() const;
+  void setBarColour(const QColor& v);
+  QString LegendLabel() const;
+  void setLegendLabel(const QString& v);
+
+  // The control's methods. Graph_It draws the chart and the legend; Refresh
+  // does nothing; About shows the about box through the container's about
+  // handler, or the chart's own about box when the container has none.
+  Q_INVOKABLE void Graph_It();
+  Q_INVOKABLE void Refresh();
+  Q_INVOKABLE void About();
+
+ signals:
+  void ColumnsChanged();
+  void ChartTypeChanged();
+  void CurrentColumnChanged();
+  void ShowLegendChanged();
+  void ValueChanged();
+  void BarColourChanged();
+  void LegendLabelChanged();
+  // A drawing that ended with a run-time error (also logged once per error).
+  void drawFailed(int number, const QString& description);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void setMember(std::string_view name, const common::Variant& value);
+  QVariantList propertyValues() const;
+  void notifyChanges(const QVariantList& before);
+  // Runs a drawing step of the control; a run-time error is kept, counted and
+  // logged once.
+  template <class Fn>
+  void draw(Fn&& step);
+
   QtContainer& container_;
   std::unique_ptr<host::CairoSurface> self_;
   std::unique_ptr<ChartBox> graph_;

@@ -16,8 +16,9 @@ QString tr(const char* text) { return QCoreApplication::translate("designer::Des
 
 PropertyCommand::PropertyCommand(DesignerWindow& window, HostedControl& control, std::string property,
                                  common::Variant before, common::Variant after, std::any stateBefore,
-                                 std::any stateAfter)
-    : window_(window),
+                                 std::any stateAfter, QUndoCommand* parent)
+    : QUndoCommand(parent),
+      window_(window),
       name_(control.name()),
       property_(std::move(property)),
       before_(std::move(before)),
@@ -51,8 +52,9 @@ void PropertyCommand::redo() {
 }
 
 GeometryCommand::GeometryCommand(DesignerWindow& window, HostedControl& control, const QRect& before,
-                                 const QRect& after, bool done, std::any stateBefore)
-    : window_(window),
+                                 const QRect& after, bool done, std::any stateBefore, QUndoCommand* parent)
+    : QUndoCommand(parent),
+      window_(window),
       name_(control.name()),
       before_(before),
       after_(after),
@@ -88,14 +90,18 @@ void GeometryCommand::redo() {
   }
 }
 
-PlaceCommand::PlaceCommand(DesignerWindow& window, std::unique_ptr<HostedControl> control)
-    : window_(window), name_(control->name()), insert_(true), parked_(std::move(control)) {
-  index_ = window_.controls().size();
+PlaceCommand::PlaceCommand(DesignerWindow& window, std::unique_ptr<HostedControl> control, QUndoCommand* parent)
+    : QUndoCommand(parent),
+      window_(window),
+      name_(control->name()),
+      insert_(true),
+      parked_(std::move(control)),
+      index_(std::size_t(-1)) {  // in front; an undo notes where it was
   setText(tr("Insert %1").arg(name_));
 }
 
-PlaceCommand::PlaceCommand(DesignerWindow& window, HostedControl& control)
-    : window_(window), name_(control.name()), insert_(false) {
+PlaceCommand::PlaceCommand(DesignerWindow& window, HostedControl& control, QUndoCommand* parent)
+    : QUndoCommand(parent), window_(window), name_(control.name()), insert_(false) {
   setText(tr("Delete %1").arg(name_));
 }
 
@@ -117,5 +123,43 @@ void PlaceCommand::take() {
 
 void PlaceCommand::undo() { insert_ ? take() : put(); }
 void PlaceCommand::redo() { insert_ ? put() : take(); }
+
+OrderCommand::OrderCommand(DesignerWindow& window, const QString& text, QStringList before, QStringList after)
+    : window_(window), before_(std::move(before)), after_(std::move(after)) {
+  setText(text);
+}
+
+void OrderCommand::undo() { window_.setOrder(before_); }
+
+void OrderCommand::redo() {
+  if (done_) {
+    done_ = false;
+    return;
+  }
+  window_.setOrder(after_);
+}
+
+GroupCommand::GroupCommand(DesignerWindow& window, const QString& text, QStringList names)
+    : window_(window), names_(std::move(names)) {
+  setText(text);
+  if (window_.selected()) current_ = window_.selected()->name();
+}
+
+void GroupCommand::reselect() {
+  std::vector<HostedControl*> on;
+  for (const QString& n : names_)
+    if (HostedControl* c = window_.find(n)) on.push_back(c);
+  window_.setSelection(std::move(on), current_.isEmpty() ? nullptr : window_.find(current_));
+}
+
+void GroupCommand::undo() {
+  QUndoCommand::undo();
+  reselect();
+}
+
+void GroupCommand::redo() {
+  QUndoCommand::redo();
+  reselect();
+}
 
 }  // namespace designer

@@ -5,9 +5,11 @@
 // the form and a redo put back is found again by every later step.
 //
 // A step is pushed after the user's action has been carried out, so its
-// first redo does nothing.
+// first redo does nothing. Steps on several controls at once (a group move,
+// a paste, an alignment) are the children of one GroupCommand.
 
 #include <QRect>
+#include <QStringList>
 #include <QUndoCommand>
 #include <any>
 #include <memory>
@@ -28,7 +30,7 @@ class HostedControl;
 class PropertyCommand : public QUndoCommand {
  public:
   PropertyCommand(DesignerWindow& window, HostedControl& control, std::string property, common::Variant before,
-                  common::Variant after, std::any stateBefore, std::any stateAfter);
+                  common::Variant after, std::any stateBefore, std::any stateAfter, QUndoCommand* parent = nullptr);
   void undo() override;
   void redo() override;
 
@@ -53,7 +55,7 @@ class GeometryCommand : public QUndoCommand {
   // redo sets it (arrow keys, the grid). `stateBefore`: the control's
   // snapshot at `before`, for a resize.
   GeometryCommand(DesignerWindow& window, HostedControl& control, const QRect& before, const QRect& after, bool done,
-                  std::any stateBefore = {});
+                  std::any stateBefore = {}, QUndoCommand* parent = nullptr);
   void undo() override;
   void redo() override;
 
@@ -69,10 +71,11 @@ class GeometryCommand : public QUndoCommand {
 // form is kept here, whole, so putting it back restores it exactly.
 class PlaceCommand : public QUndoCommand {
  public:
-  // Insert: `control` is new, not yet on the form; the first redo places it.
-  PlaceCommand(DesignerWindow& window, std::unique_ptr<HostedControl> control);
+  // Insert: `control` is new, not yet on the form; the first redo places it
+  // in front of the others.
+  PlaceCommand(DesignerWindow& window, std::unique_ptr<HostedControl> control, QUndoCommand* parent = nullptr);
   // Delete: `control` is on the form; the first redo takes it off.
-  PlaceCommand(DesignerWindow& window, HostedControl& control);
+  PlaceCommand(DesignerWindow& window, HostedControl& control, QUndoCommand* parent = nullptr);
   ~PlaceCommand() override;
   void undo() override;
   void redo() override;
@@ -85,6 +88,36 @@ class PlaceCommand : public QUndoCommand {
   bool insert_;
   std::unique_ptr<HostedControl> parked_;  // the control while it is off the form
   std::size_t index_ = 0;                  // its place among the controls
+};
+
+// The stacking order of the form's controls (the design file's order) set
+// to another one.
+class OrderCommand : public QUndoCommand {
+ public:
+  OrderCommand(DesignerWindow& window, const QString& text, QStringList before, QStringList after);
+  void undo() override;
+  void redo() override;
+
+ private:
+  DesignerWindow& window_;
+  QStringList before_, after_;
+  bool done_ = true;
+};
+
+// Several steps as one: its children run in order, and back in reverse; then
+// the controls named that are on the form are the selection, with the
+// window's current control when the step was made still the current one.
+class GroupCommand : public QUndoCommand {
+ public:
+  GroupCommand(DesignerWindow& window, const QString& text, QStringList names);
+  void undo() override;
+  void redo() override;
+
+ private:
+  void reselect();
+  DesignerWindow& window_;
+  QStringList names_;
+  QString current_;
 };
 
 }  // namespace designer

@@ -11,7 +11,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
+#include <QRubberBand>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -20,6 +21,8 @@
 #include <exception>
 
 #include "apps/designer/commands.h"
+#include "apps/designer/form_view.h"
+#include "apps/designer/object_inspector.h"
 #include "common/error.h"
 #include "host/json_store.h"
 #include "qt/barcode_widget.h"
@@ -31,88 +34,31 @@ namespace {
 constexpr QSize kFormSize(720, 480);
 const QString kFileFilter = QStringLiteral("Designs (*.json);;All files (*)");
 
-// A dashed frame drawn around the selected control; the mouse goes through it.
-class SelectionFrame : public QWidget {
- public:
-  explicit SelectionFrame(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-  }
+constexpr int kPlaceStep = 8;  // new controls go to multiples of this
+constexpr int kPlaceGap = 8;   // and keep this far from the others
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(QColor(0, 0, 160), 1, Qt::DashLine));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
-};
-
-// A square on the selection frame; dragging it resizes the selected control
-// at its edges.
-class ResizeHandle : public QWidget {
- public:
-  static constexpr int kSize = 7;
-  using Drag = std::function<void(Qt::Edges, const QPoint& delta, bool finished)>;
-
-  ResizeHandle(QWidget* parent, Qt::Edges edges, Drag drag) : QWidget(parent), edges_(edges), drag_(std::move(drag)) {
-    resize(kSize, kSize);
-    const bool h = edges & (Qt::LeftEdge | Qt::RightEdge), v = edges & (Qt::TopEdge | Qt::BottomEdge);
-    const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
-    setCursor(h && v ? (falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor) : h ? Qt::SizeHorCursor : Qt::SizeVerCursor);
-  }
-  Qt::Edges edges() const { return edges_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 160));
-    p.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
-  }
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return;
-    pressed_ = e->globalPosition().toPoint();
-    active_ = true;
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (active_) drag_(edges_, e->globalPosition().toPoint() - pressed_, false);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (!active_ || e->button() != Qt::LeftButton) return;
-    active_ = false;
-    drag_(edges_, e->globalPosition().toPoint() - pressed_, true);
-  }
-
- private:
-  Qt::Edges edges_;
-  Drag drag_;
-  QPoint pressed_;
-  bool active_ = false;
-};
-
-constexpr int kMaxSize = 4000;  // the largest Width and Height the grid takes
-constexpr int kPlaceStep = 8;   // new controls go to multiples of this
-constexpr int kPlaceGap = 8;    // and keep this far from the others
+}  // namespace
 
 QString describe(const common::RuntimeError& e) {
   return QStringLiteral("error %1: %2").arg(e.number()).arg(QString::fromStdString(e.description()));
 }
 
-}  // namespace
-
 DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("designer"));
 
-  auto* scroll = new QScrollArea;
-  form_ = new QWidget;
+  form_ = new FormWidget;
   form_->setObjectName(QStringLiteral("Form1"));
   form_->setFixedSize(kFormSize);
   form_->setAutoFillBackground(true);
   QPalette fp = form_->palette();
   fp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   form_->setPalette(fp);
-  form_->installEventFilter(this);
   form_->setFocusPolicy(Qt::ClickFocus);
-  scroll->setWidget(form_);
+  view_ = new FormView(form_);
+  form_->installEventFilter(this);
+  QWidget& canvas = view_->canvas();
+  canvas.installEventFilter(this);
+  connect(view_, &FormView::tabPressed, this, &DesignerWindow::cycleSelection);
   hint_ = new QLabel(tr("Insert > LinovarX or Stelo"), form_);
   hint_->setObjectName(QStringLiteral("hint"));
   hint_->setAlignment(Qt::AlignCenter);
@@ -124,35 +70,39 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   hf.setPointSizeF(hf.pointSizeF() * 1.5);
   hint_->setFont(hf);
   hint_->setGeometry(form_->rect());
-  frame_ = new SelectionFrame(form_);
-  frame_->hide();
   for (Qt::Edges e : {Qt::Edges(Qt::LeftEdge | Qt::TopEdge), Qt::Edges(Qt::TopEdge),
                       Qt::Edges(Qt::RightEdge | Qt::TopEdge), Qt::Edges(Qt::RightEdge),
                       Qt::Edges(Qt::RightEdge | Qt::BottomEdge), Qt::Edges(Qt::BottomEdge),
                       Qt::Edges(Qt::LeftEdge | Qt::BottomEdge), Qt::Edges(Qt::LeftEdge)}) {
-    auto* h = new ResizeHandle(form_, e, [this](Qt::Edges edges, const QPoint& d, bool done) { resizeBy(edges, d, done); });
+    auto* h = new ResizeHandle(&canvas, e, [this](Qt::Edges edges, const QPoint& d, Qt::KeyboardModifiers m,
+                                                  bool done) { resizeBy(edges, d, m, done); });
     h->hide();
     handles_.push_back(h);
   }
+  band_ = new QRubberBand(QRubberBand::Rectangle, &canvas);
+  band_->hide();
   undo_ = new QUndoStack(this);
 
   auto* side = new QWidget;
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(4, 4, 4, 4);
-  list_ = new QComboBox;
-  list_->setObjectName(QStringLiteral("controlList"));
+  inspector_ = new ObjectInspector;
   grid_ = new PropertyGrid;
-  layout->addWidget(list_);
-  layout->addWidget(grid_);
+  auto* sideSplit = new QSplitter(Qt::Vertical);
+  sideSplit->addWidget(inspector_);
+  sideSplit->addWidget(grid_);
+  sideSplit->setStretchFactor(0, 0);
+  sideSplit->setStretchFactor(1, 1);
+  sideSplit->setSizes({120, 400});
+  layout->addWidget(sideSplit);
 
   auto* split = new QSplitter;
-  split->addWidget(scroll);
+  split->addWidget(view_);
   split->addWidget(side);
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 0);
   setCentralWidget(split);
-  resize(kFormSize.width() + 420, kFormSize.height() + 80);
-  split->setSizes({kFormSize.width() + 24, 380});
+  fitScreen(split);
   mode_ = new QLabel;
   mode_->setObjectName(QStringLiteral("mode"));
   statusBar()->addWidget(mode_);
@@ -160,10 +110,20 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   warnings_->setObjectName(QStringLiteral("warnings"));
   statusBar()->addWidget(warnings_, 1);
 
-  connect(list_, &QComboBox::activated, this, [this](int i) { select(find(list_->itemText(i))); });
+  connect(inspector_, &ObjectInspector::picked, this, [this](const QStringList& names, const QString& current) {
+    std::vector<HostedControl*> picked;
+    for (const QString& n : names)
+      if (HostedControl* c = find(n)) picked.push_back(c);
+    setSelection(std::move(picked), find(current));
+    if (selected_) view_->reveal(selected_->widget().geometry());
+  });
   grid_->setHandlers(
-      [this](HostedControl& c, const PropertyInfo& p, const common::Variant& v) { setProperty(c, p, v); },
-      [this](HostedControl& c, const QRect& g) { setPlace(c, g); });
+      [this](const std::vector<HostedControl*>& cs, const PropertyInfo& p, const common::Variant& v) {
+        setProperty(cs, p, v);
+      },
+      [this](const std::vector<std::pair<HostedControl*, QRect>>& places) {
+        setPlaces(places, places.size() == 1 ? QString() : tr("Place %n controls", nullptr, int(places.size())));
+      });
   connect(grid_, &PropertyGrid::failed, this, &DesignerWindow::report);
   // A setter's notice can come from elsewhere than the grid (a method, an
   // undo): the grid shows what the control holds now.
@@ -175,6 +135,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
     container_.setModified(!clean);
     setWindowModified(!clean);
   });
+  connect(undo_, &QUndoStack::indexChanged, this, &DesignerWindow::updateEditActions);
 
   container_.setAboutHandler([this](std::string_view cls) {
     if (cls != kChartClass) return false;
@@ -229,33 +190,32 @@ void DesignerWindow::buildMenus() {
   redoAction_ = edit->addAction(tr("&Redo"), undo_, &QUndoStack::redo);
   redoAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(undo_, &QUndoStack::indexChanged, this, &DesignerWindow::updateUndoActions);
-  edit->addSeparator();
-  a = edit->addAction(tr("&Delete control"), this, [this] { remove(selected_); });
-  // The key deletes a control only while the form has the focus, not while
-  // the grid is being used.
-  a->setShortcut(QKeySequence::Delete);
-  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  form_->addAction(a);
-  designOnly_ << a;
+  buildEditActions(edit);
 
   QMenu* insertMenu = menuBar()->addMenu(tr("&Insert"));
   a = insertMenu->addAction(tr("&LinovarX"), this, [this] { insert(kBarcodeClass); });
+  a->setObjectName(QStringLiteral("insertLinovarX"));
   a->setStatusTip(tr("A barcode control"));
-  designOnly_ << a;
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
   a = insertMenu->addAction(tr("&Stelo"), this, [this] { insert(kChartClass); });
+  a->setObjectName(QStringLiteral("insertStelo"));
   a->setStatusTip(tr("A chart control"));
-  designOnly_ << a;
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+
+  buildFormatActions();
 
   controlMenu_ = menuBar()->addMenu(tr("&Control"));
 
   QMenu* mode = menuBar()->addMenu(tr("&Mode"));
   runAction_ = mode->addAction(tr("&Run"));
+  runAction_->setObjectName(QStringLiteral("run"));
   runAction_->setCheckable(true);
   runAction_->setShortcut(Qt::Key_F5);
   connect(runAction_, &QAction::toggled, this, [this](bool run) { setRunMode(run); });
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   aboutAction_ = help->addAction(tr("&About the chart control..."), this, &DesignerWindow::aboutChart);
+  aboutAction_->setShortcut(Qt::Key_F1);
 }
 
 void DesignerWindow::updateUndoActions() {
@@ -266,10 +226,10 @@ void DesignerWindow::updateUndoActions() {
   redoAction_->setText(undo_->canRedo() ? tr("&Redo %1").arg(undo_->redoText()) : tr("&Redo"));
 }
 
-QString DesignerWindow::freeName(const char* controlClass) const {
+QString DesignerWindow::freeName(const char* controlClass, const QStringList& taken) const {
   for (int n = 1;; ++n) {
     const QString name = QString::fromLatin1(controlClass) + QString::number(n);
-    if (!find(name)) return name;
+    if (!find(name) && !taken.contains(name)) return name;
   }
 }
 
@@ -316,6 +276,12 @@ void DesignerWindow::attach(std::unique_ptr<HostedControl> control, std::size_t 
     HostedControl* c = control.get();
     disconnect(b, &host::qt::BarcodeWidget::painted, this, nullptr);
     connect(b, &host::qt::BarcodeWidget::painted, this, [this, c] {
+      // A paint that changes what would be saved (an EAN/UPC number the
+      // encoder completed) changes the design, also without a step.
+      if (undo_->isClean()) {
+        const auto it = clean_.find(c->name());
+        if (it == clean_.end() || it->second != savedForm(*c)) undo_->resetClean();
+      }
       if (c != selected_) return;
       grid_->reload();
       updateWarnings();
@@ -324,89 +290,115 @@ void DesignerWindow::attach(std::unique_ptr<HostedControl> control, std::size_t 
   w.show();
   controls_.insert(controls_.begin() + static_cast<std::ptrdiff_t>(std::min(index, controls_.size())),
                    std::move(control));
+  restack();
 }
 
 std::unique_ptr<HostedControl> DesignerWindow::detach(HostedControl& control, std::size_t& index) {
-  if (selected_ == &control) select(nullptr);
+  if (isSelected(&control)) {
+    std::vector<HostedControl*> rest;
+    for (HostedControl* c : selection_)
+      if (c != &control) rest.push_back(c);
+    setSelection(std::move(rest), selected_ == &control ? nullptr : selected_);
+  }
   if (dragging_ == &control.widget()) dragging_ = nullptr;
   const auto it = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == &control; });
   if (it == controls_.end()) return nullptr;
   index = static_cast<std::size_t>(it - controls_.begin());
   std::unique_ptr<HostedControl> out = std::move(*it);
   controls_.erase(it);
-  // Hidden, it keeps its place among the form's children, so putting it back
-  // restores its stacking order too.
   out->widget().hide();
   return out;
 }
 
 void DesignerWindow::showChanged(HostedControl* control) {
-  if (control && control != selected_)
+  if (control && !isSelected(control))
     select(control);
   else
     grid_->reload();
+  fitCanvas();
   refreshChrome();
   updateWarnings();
 }
 
-void DesignerWindow::setProperty(HostedControl& control, const PropertyInfo& property, const common::Variant& value) {
-  common::Variant before;
-  try {
-    before = control.get(property.name);
-  } catch (const common::RuntimeError&) {
-    // Unreadable now (a chart column out of range): the state puts it back.
+void DesignerWindow::setProperty(const std::vector<HostedControl*>& controls, const PropertyInfo& property,
+                                 const common::Variant& value) {
+  struct Done {
+    HostedControl* control;
+    common::Variant before;
+    std::any state;
+  };
+  std::vector<Done> done;
+  for (HostedControl* c : controls) {
+    common::Variant before;
+    try {
+      before = c->get(property.name);
+    } catch (const common::RuntimeError&) {
+      // Unreadable now (a chart column out of range): the state puts it back.
+    }
+    std::any state = c->snapshot();
+    try {
+      c->set(property.name, value);
+    } catch (const common::RuntimeError&) {
+      // A refusal leaves no step behind: the controls set so far go back.
+      for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        try {
+          it->control->set(property.name, it->before);
+        } catch (const common::RuntimeError&) {
+        }
+        it->control->restore(it->state);
+        showChanged(it->control);
+      }
+      throw;
+    }
+    done.push_back({c, std::move(before), std::move(state)});
   }
-  std::any stateBefore = control.snapshot();
-  control.set(property.name, value);  // a refusal leaves no step behind
-  undo_->push(new PropertyCommand(*this, control, property.name, std::move(before), value, std::move(stateBefore),
-                                  control.snapshot()));
+  if (done.empty()) return;
+  if (done.size() == 1) {
+    Done& d = done.front();
+    undo_->push(new PropertyCommand(*this, *d.control, property.name, std::move(d.before), value, std::move(d.state),
+                                    d.control->snapshot()));
+    return;
+  }
+  QStringList names;
+  for (const Done& d : done) names << d.control->name();
+  auto* group = new GroupCommand(*this, tr("Set %1 of %n controls", nullptr, int(done.size()))
+                                            .arg(QString::fromStdString(property.name)), names);
+  for (Done& d : done)
+    new PropertyCommand(*this, *d.control, property.name, std::move(d.before), value, std::move(d.state),
+                        d.control->snapshot(), group);
+  undo_->push(group);
 }
 
 void DesignerWindow::setPlace(HostedControl& control, const QRect& geometry) {
-  const QRect now = control.widget().geometry();
-  if (geometry == now) return;
-  std::any state = geometry.size() != now.size() ? control.snapshot() : std::any();
-  undo_->push(new GeometryCommand(*this, control, now, geometry, false, std::move(state)));
+  setPlaces({{&control, geometry}}, QString());
 }
 
-void DesignerWindow::moveSelection(int dx, int dy) {
-  if (!selected_ || runMode()) return;
-  const QRect g = selected_->widget().geometry();
-  QPoint to = g.topLeft() + QPoint(dx, dy);
-  // As far as dragging goes: a corner of the control stays on the form.
-  to.setX(std::clamp(to.x(), std::min(g.x(), 0), std::max(g.x(), form_->width() - 8)));
-  to.setY(std::clamp(to.y(), std::min(g.y(), 0), std::max(g.y(), form_->height() - 8)));
-  if (to != g.topLeft()) setPlace(*selected_, QRect(to, g.size()));
-}
-
-void DesignerWindow::resizeBy(Qt::Edges edges, const QPoint& d, bool finished) {
-  if (!selected_ || runMode()) return;
-  QWidget& w = selected_->widget();
-  if (resizeStart_.isNull()) {
-    resizeStart_ = w.geometry();
-    resizeState_ = selected_->snapshot();
+void DesignerWindow::setPlaces(const std::vector<std::pair<HostedControl*, QRect>>& places, const QString& text) {
+  std::vector<std::pair<HostedControl*, QRect>> changes;
+  for (const auto& [c, g] : places) {
+    // The widget keeps its minimum size (the chart's): the step records the
+    // place it will really take.
+    QRect to = g;
+    to.setSize(g.size().expandedTo(c->widget().minimumSize()).boundedTo(QSize(kMaxSize, kMaxSize)));
+    if (to != c->widget().geometry()) changes.emplace_back(c, to);
   }
-  const QRect s = resizeStart_;
-  const int minW = std::max(1, w.minimumWidth()), minH = std::max(1, w.minimumHeight());
-  QRect r = s;
-  if (edges & Qt::LeftEdge) r.setLeft(std::clamp(s.left() + d.x(), s.right() + 1 - kMaxSize, s.right() + 1 - minW));
-  if (edges & Qt::RightEdge) r.setRight(std::clamp(s.right() + d.x(), s.left() + minW - 1, s.left() + kMaxSize - 1));
-  if (edges & Qt::TopEdge) r.setTop(std::clamp(s.top() + d.y(), s.bottom() + 1 - kMaxSize, s.bottom() + 1 - minH));
-  if (edges & Qt::BottomEdge) r.setBottom(std::clamp(s.bottom() + d.y(), s.top() + minH - 1, s.top() + kMaxSize - 1));
-  if (r != w.geometry()) w.setGeometry(r);
-  if (finished) {
-    resizeStart_ = QRect();
-    std::any state = std::move(resizeState_);
-    resizeState_.reset();
-    if (r != s) undo_->push(new GeometryCommand(*this, *selected_, s, r, true, std::move(state)));
+  if (changes.empty()) return;
+  auto step = [](DesignerWindow& w, HostedControl& c, const QRect& to, QUndoCommand* parent) {
+    const QRect now = c.widget().geometry();
+    std::any state = to.size() != now.size() ? c.snapshot() : std::any();
+    return new GeometryCommand(w, c, now, to, false, std::move(state), parent);
+  };
+  if (changes.size() == 1 && text.isEmpty()) {
+    undo_->push(step(*this, *changes.front().first, changes.front().second, nullptr));
+    return;
   }
-}
-
-void DesignerWindow::select(HostedControl* control) {
-  selected_ = control;
-  grid_->setControl(control);
-  refreshChrome();
-  updateWarnings();
+  // The controls given stay selected, also those that kept their places.
+  QStringList names;
+  for (const auto& p : places) names << p.first->name();
+  auto* group = new GroupCommand(*this, text.isEmpty() ? tr("Place %n controls", nullptr, int(changes.size())) : text,
+                                 names);
+  for (const auto& [c, to] : changes) step(*this, *c, to, group);
+  undo_->push(group);
 }
 
 HostedControl* DesignerWindow::find(const QString& name) const {
@@ -419,6 +411,8 @@ void DesignerWindow::clearDesign() {
   select(nullptr);
   undo_->clear();
   controls_.clear();
+  clean_.clear();
+  lastPasted_.clear();
 }
 
 void DesignerWindow::newDesign() {
@@ -426,6 +420,17 @@ void DesignerWindow::newDesign() {
   path_.clear();
   undo_->setClean();
   refreshChrome();
+}
+
+std::string DesignerWindow::savedForm(HostedControl& c) {
+  host::JsonStore store;
+  c.save(store);
+  return store.dump();
+}
+
+void DesignerWindow::noteClean() {
+  clean_.clear();
+  for (const auto& c : controls_) clean_[c->name()] = savedForm(*c);
 }
 
 bool DesignerWindow::modified() const { return !undo_->isClean(); }
@@ -441,6 +446,7 @@ bool DesignerWindow::saveTo(const QString& path) {
   }
   path_ = path;
   undo_->setClean();
+  noteClean();
   refreshChrome();
   return true;
 }
@@ -463,6 +469,7 @@ bool DesignerWindow::openFrom(const QString& path) {
       continue;
     }
     control->setName(name);
+    clean_[name] = entry.store.dump();
     host::JsonStore store = entry.store;
     try {
       control->load(store);
@@ -488,7 +495,6 @@ void DesignerWindow::setRunMode(bool run) {
   container_.setUserMode(run);
   if (runAction_->isChecked() != run) runAction_->setChecked(run);
   grid_->setEnabled(!run);
-  for (QAction* a : designOnly_) a->setEnabled(!run);
   mode_->setText(run ? tr("Run") : tr("Design"));
   for (const auto& c : controls_) c->widget().update();
   updateUndoActions();
@@ -538,15 +544,16 @@ void DesignerWindow::refreshChrome() {
   setWindowTitle(tr("%1[*] - Designer").arg(file));
   setWindowModified(modified());
 
-  list_->clear();
-  for (const auto& c : controls_) list_->addItem(c->name());
-  list_->setCurrentIndex(selected_ ? list_->findText(selected_->name()) : -1);
+  inspector_->showControls(controls_, selection_, selected_);
 
   controlMenu_->clear();
   if (selected_) {
+    // Ctrl+Alt+1, 2, ... run the current control's methods in their order.
+    int key = Qt::Key_1;
     for (const auto& m : selected_->methods()) {
       const QString name = QString::fromStdString(m);
-      controlMenu_->addAction(name, this, [this, name] { callMethod(name); });
+      QAction* a = controlMenu_->addAction(name, this, [this, name] { callMethod(name); });
+      if (key <= Qt::Key_9) a->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(key++)));
     }
   }
   controlMenu_->setEnabled(!controlMenu_->isEmpty());
@@ -556,92 +563,18 @@ void DesignerWindow::refreshChrome() {
   hint_->setVisible(controls_.empty() && !runMode());
 
   placeFrame();
+  updateEditActions();
 }
 
-QWidget* DesignerWindow::handle(Qt::Edges edges) const {
-  if (!selected_ || runMode()) return nullptr;
-  for (QWidget* h : handles_)
-    if (static_cast<ResizeHandle*>(h)->edges() == edges) return h;
-  return nullptr;
-}
-
-void DesignerWindow::placeFrame() {
-  if (selected_ && !runMode()) {
-    const QRect g = selected_->widget().geometry().adjusted(-3, -3, 3, 3);
-    frame_->setGeometry(g);
-    frame_->show();
-    frame_->raise();
-    for (QWidget* w : handles_) {
-      const Qt::Edges e = static_cast<ResizeHandle*>(w)->edges();
-      const int x = e & Qt::LeftEdge ? g.left() : e & Qt::RightEdge ? g.right() : g.center().x();
-      const int y = e & Qt::TopEdge ? g.top() : e & Qt::BottomEdge ? g.bottom() : g.center().y();
-      w->move(x - ResizeHandle::kSize / 2, y - ResizeHandle::kSize / 2);
-      w->show();
-      w->raise();
-    }
-  } else {
-    frame_->hide();
-    for (QWidget* w : handles_) w->hide();
-  }
-}
-
-bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (runMode()) return QMainWindow::eventFilter(watched, event);
-  const auto type = event->type();
-  if (watched == form_ && type == QEvent::MouseButtonPress) {
-    select(nullptr);
-    form_->setFocus(Qt::MouseFocusReason);
-    return false;
-  }
-  if (watched == form_ && type == QEvent::KeyPress) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    const int step = ke->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    const Qt::KeyboardModifiers others = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    QPoint d;
-    switch (ke->key()) {
-      case Qt::Key_Left: d = {-step, 0}; break;
-      case Qt::Key_Right: d = {step, 0}; break;
-      case Qt::Key_Up: d = {0, -step}; break;
-      case Qt::Key_Down: d = {0, step}; break;
-      default: return QMainWindow::eventFilter(watched, event);
-    }
-    if (!selected_ || others != Qt::NoModifier) return QMainWindow::eventFilter(watched, event);
-    moveSelection(d.x(), d.y());
-    return true;
-  }
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->parentWidget() != form_ || w == frame_) return QMainWindow::eventFilter(watched, event);
-  if ((type == QEvent::Move || type == QEvent::Resize) && selected_ && &selected_->widget() == w) {
-    placeFrame();
-    grid_->reload();
-  }
-  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-    return QMainWindow::eventFilter(watched, event);
-  auto* me = static_cast<QMouseEvent*>(event);
-  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-    for (const auto& c : controls_)
-      if (&c->widget() == w && c.get() != selected_) select(c.get());
-    form_->setFocus(Qt::MouseFocusReason);
-    dragging_ = w;
-    dragOffset_ = me->position().toPoint();
-    dragStart_ = w->geometry();
-    return true;
-  }
-  if (type == QEvent::MouseMove && dragging_ == w && (me->buttons() & Qt::LeftButton)) {
-    QPoint to = w->mapToParent(me->position().toPoint()) - dragOffset_;
-    to.setX(std::clamp(to.x(), 0, std::max(0, form_->width() - 8)));
-    to.setY(std::clamp(to.y(), 0, std::max(0, form_->height() - 8)));
-    if (to != w->pos()) w->move(to);
-    return true;
-  }
-  if (type == QEvent::MouseButtonRelease && dragging_ == w) {
-    dragging_ = nullptr;
-    for (const auto& c : controls_)
-      if (&c->widget() == w && w->geometry() != dragStart_)
-        undo_->push(new GeometryCommand(*this, *c, dragStart_, w->geometry(), true));
-    return true;
-  }
-  return QMainWindow::eventFilter(watched, event);
+void DesignerWindow::fitScreen(QSplitter* split) {
+  // As large as the form and the grid want, but within the screen it opens
+  // on (at QT_SCALE_FACTOR=2 a 1600 x 1000 screen has 800 x 500 to offer).
+  const QSize wanted(kFormSize.width() + 460, kFormSize.height() + 120);
+  const QRect avail = screen() ? screen()->availableGeometry() : QRect(QPoint(0, 0), wanted);
+  const QSize size = wanted.boundedTo(avail.size() * 0.92);
+  resize(size);
+  const int side = std::min(380, size.width() * 2 / 5);
+  split->setSizes({size.width() - side, side});
 }
 
 void DesignerWindow::report(const QString& message) {

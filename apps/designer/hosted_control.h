@@ -114,6 +114,9 @@ common::i32 fromQColor(const QColor& colour);
 // The grid's form of a colour: &H00BBGGRR&.
 QString colourText(common::i32 colour);
 
+// The largest width and height of a control, in pixels.
+inline constexpr int kMaxSize = 4000;
+
 // The class names the designer can place.
 inline constexpr const char* kBarcodeClass = "LinovarX";
 inline constexpr const char* kChartClass = "Stelo";

@@ -2,12 +2,16 @@
 
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 
 #include "common/error.h"
@@ -48,10 +52,22 @@ class PickerCell : public QWidget {
   QToolButton* button;
 };
 
+// A colour's square, with a grey border so that a white or a pale colour can
+// be seen on the grid's white.
 QIcon swatch(const QColor& c) {
   QPixmap pm(12, 12);
   pm.fill(c);
+  QPainter p(&pm);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
   return QIcon(pm);
+}
+
+// A row the controls share: a property of the same name and type.
+bool shares(HostedControl& c, const PropertyInfo& info) {
+  for (const auto& p : c.properties())
+    if (p.name == info.name && p.type == info.type) return true;
+  return false;
 }
 
 QFont toQFont(const common::Font& f) {
@@ -98,7 +114,13 @@ void PropertyGrid::setHandlers(PropertyHandler property, PlaceHandler place) {
 }
 
 void PropertyGrid::setControl(HostedControl* control) {
-  control_ = control;
+  setControls(control ? std::vector<HostedControl*>{control} : std::vector<HostedControl*>{}, control);
+}
+
+void PropertyGrid::setControls(std::vector<HostedControl*> controls, HostedControl* current) {
+  if (!current && !controls.empty()) current = controls.back();
+  control_ = current;
+  controls_ = std::move(controls);
   rows_.clear();
   loading_ = true;
   clearContents();
@@ -107,7 +129,8 @@ void PropertyGrid::setControl(HostedControl* control) {
     rows_.push_back({QStringLiteral("(Name)"), RowKind::Name});
     for (const char* p : kPlaceRows) rows_.push_back({QString::fromLatin1(p), RowKind::Place});
     for (const auto& info : control_->properties())
-      rows_.push_back({QString::fromStdString(info.name), RowKind::Property, &info});
+      if (std::all_of(controls_.begin(), controls_.end(), [&](HostedControl* c) { return shares(*c, info); }))
+        rows_.push_back({QString::fromStdString(info.name), RowKind::Property, &info});
     setRowCount(static_cast<int>(rows_.size()));
     for (int r = 0; r < rowCount(); ++r) {
       const Row& row = rows_[static_cast<std::size_t>(r)];
@@ -144,14 +167,21 @@ void PropertyGrid::setControl(HostedControl* control) {
 }
 
 QString PropertyGrid::shown(const Row& r) const {
-  if (r.kind == RowKind::Name) return control_->name();
+  const QString first = shownBy(*control_, r);
+  for (HostedControl* c : controls_)
+    if (c != control_ && shownBy(*c, r) != first) return QString();
+  return first;
+}
+
+QString PropertyGrid::shownBy(HostedControl& c, const Row& r) const {
+  if (r.kind == RowKind::Name) return c.name();
   if (r.kind == RowKind::Place) {
-    const QRect g = control_->widget().geometry();
+    const QRect g = c.widget().geometry();
     const int v = r.name == "Left" ? g.x() : r.name == "Top" ? g.y() : r.name == "Width" ? g.width() : g.height();
     return QString::number(v);
   }
   try {
-    return control_->display(*r.info);
+    return c.display(*r.info);
   } catch (const std::exception&) {
     return QString();
   }
@@ -169,8 +199,8 @@ void PropertyGrid::reloadRows(bool force) {
     const Row& row = rows_[static_cast<std::size_t>(r)];
     const QString text = shown(row);
     if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, 1))) {
-      int i = combo->findText(text);
-      if (i < 0) {  // a number that names no enumerator
+      int i = text.isEmpty() ? -1 : combo->findText(text);
+      if (i < 0 && !text.isEmpty()) {  // a number that names no enumerator
         combo->addItem(text);
         i = combo->count() - 1;
       }
@@ -180,7 +210,7 @@ void PropertyGrid::reloadRows(bool force) {
       if (cell->edit->text() != text && (force || !cell->edit->isModified())) cell->edit->setText(text);
       if (isColour(row.info)) {
         try {
-          cell->button->setIcon(swatch(toQColor(control_->get(row.info->name).toI32())));
+          cell->button->setIcon(text.isEmpty() ? QIcon() : swatch(toQColor(control_->get(row.info->name).toI32())));
         } catch (const std::exception&) {
         }
       }
@@ -209,24 +239,28 @@ bool PropertyGrid::apply(int r, const QString& text) {
                     .arg(row.name, text, size ? tr("a size in pixels from 1 to 4000")
                                               : tr("a position in pixels from -4000 to 4000"));
     } else {
-      QRect g = control_->widget().geometry();
-      if (row.name == "Left") g.moveLeft(v);
-      if (row.name == "Top") g.moveTop(v);
-      if (row.name == "Width") g.setWidth(v);
-      if (row.name == "Height") g.setHeight(v);
+      std::vector<std::pair<HostedControl*, QRect>> places;
+      for (HostedControl* c : controls_) {
+        QRect g = c->widget().geometry();
+        if (row.name == "Left") g.moveLeft(v);
+        if (row.name == "Top") g.moveTop(v);
+        if (row.name == "Width") g.setWidth(v);
+        if (row.name == "Height") g.setHeight(v);
+        places.emplace_back(c, g);
+      }
       if (setPlace_)
-        setPlace_(*control_, g);
+        setPlace_(places);
       else
-        control_->widget().setGeometry(g);
+        for (const auto& [c, g] : places) c->widget().setGeometry(g);
       ok = true;
     }
   } else if (row.kind == RowKind::Property) {
     try {
       const common::Variant v = control_->parse(*row.info, text);
       if (setProperty_)
-        setProperty_(*control_, *row.info, v);
+        setProperty_(controls_, *row.info, v);
       else
-        control_->set(row.info->name, v);
+        for (HostedControl* c : controls_) c->set(row.info->name, v);
       ok = true;
     } catch (const common::RuntimeError& e) {
       refusal = tr("%1: \"%2\" was refused; it takes %3 (error %4: %5)")
@@ -262,11 +296,22 @@ void PropertyGrid::pick(int r) {
     text = colourText(fromQColor(c));
   } else {
     const common::FontRef f = now.isEmpty() ? nullptr : now.toFont();
+    QFont initial = f ? toQFont(*f) : QFont();
+    // The dialog lists the installed families only: a name fontconfig
+    // substitutes ("Arial" for Liberation Sans) would open it at its first
+    // family. It opens at the family that is drawn.
+    if (!QFontDatabase::families().contains(initial.family()))
+      initial.setFamily(QFontInfo(initial).family());
     bool accepted = false;
-    const QFont q = QFontDialog::getFont(&accepted, f ? toQFont(*f) : QFont(), this,
-                                         tr("%1 of %2").arg(row.name, control_->name()),
+    const QFont q = QFontDialog::getFont(&accepted, initial, this, tr("%1 of %2").arg(row.name, control_->name()),
                                          QFontDialog::DontUseNativeDialog);
     if (!accepted) return;
+    // OK on the font as it opened keeps the control's own (its name, its
+    // fractional size).
+    if (q.family() == initial.family() && q.pointSize() == initial.pointSize() && q.bold() == initial.bold() &&
+        q.italic() == initial.italic() && q.underline() == initial.underline() &&
+        q.strikeOut() == initial.strikeOut())
+      return;
     text = fontTextOf(q);
   }
   apply(r, text);

@@ -1,11 +1,14 @@
 #pragma once
 // The property grid: one row per property of the selected control, built from
 // the control's member table in slot order, after the control's place on the
-// form; each row's editor follows the property's type in that table. An edit goes to the host's handlers (the designer makes it an
+// form; each row's editor follows the property's type in that table. With
+// several controls selected it shows the rows they share, and a value that
+// differs between them is blank, as in Qt Designer; an edit sets it on all of
+// them. An edit goes to the host's handlers (the designer makes it one
 // undoable step that runs the property's setter); a value the setter refuses
 // is reported with what the property takes, and the row shows the value the
 // control kept. Colour and font rows have a button that opens QColorDialog or
-// QFontDialog; typing into them stays possible.
+// QFontDialog (at the value the row shows); typing into them stays possible.
 
 #include <QRect>
 #include <QString>
@@ -28,13 +31,18 @@ class PropertyGrid : public QTableWidget {
   // What an accepted edit does. The property handler raises the setter's
   // run-time error for a value the control refuses. Without handlers the
   // grid sets the property and the place itself.
-  using PropertyHandler = std::function<void(HostedControl&, const PropertyInfo&, const common::Variant&)>;
-  using PlaceHandler = std::function<void(HostedControl&, const QRect&)>;
+  using PropertyHandler =
+      std::function<void(const std::vector<HostedControl*>&, const PropertyInfo&, const common::Variant&)>;
+  using PlaceHandler = std::function<void(const std::vector<std::pair<HostedControl*, QRect>>&)>;
   void setHandlers(PropertyHandler property, PlaceHandler place);
 
   // Shows the properties of `control` (nullptr: none).
   void setControl(HostedControl* control);
+  // Shows the properties `controls` share; `current` (one of them) gives
+  // the rows' order and the dialogs' titles.
+  void setControls(std::vector<HostedControl*> controls, HostedControl* current);
   HostedControl* control() const { return control_; }
+  const std::vector<HostedControl*>& controls() const { return controls_; }
   // Reads every shown value back from the control; a cell the user is typing
   // into keeps what has been typed.
   void reload() { reloadRows(false); }
@@ -68,11 +76,14 @@ class PropertyGrid : public QTableWidget {
   bool apply(int row, const QString& text);
   void pick(int row);
   void reloadRows(bool force);
+  // What the row shows: the controls' common value, or blank where they differ.
   QString shown(const Row& r) const;
+  QString shownBy(HostedControl& c, const Row& r) const;
   int rowOf(const QString& property) const;
   QLineEdit* pickerEdit(int row) const;
 
   HostedControl* control_ = nullptr;
+  std::vector<HostedControl*> controls_;
   std::vector<Row> rows_;
   PropertyHandler setProperty_;
   PlaceHandler setPlace_;

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -20,9 +23,9 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
-
 #include "apps/linovarx/cli.h"
+#include "apps/linovarx/name_set.h"
+#include "apps/linovarx/signal_watch.h"
 #include "barcode/core/warnings.h"
 #include "common/error.h"
 #include "common/text.h"
@@ -197,25 +200,28 @@ BatchOptions parseBatch(const std::vector<std::string>& args) {
 
 // The input, line by line. A regular file is read twice, first to count its
 // lines (for the width of {n} and the progress bar); anything else (standard
-// input, a pipe) is read as it arrives, its lines uncounted.
+// input, a pipe) is read as it arrives, its lines uncounted. A line is held
+// up to kMaxTextBytes; the rest of a longer one is read past, not kept.
 class Input {
  public:
+  enum Read { Line, TooLong, End };
+
   explicit Input(const std::string& name) {
     const bool standardInput = name == "-";
     file_ = standardInput ? stdin : std::fopen(name.c_str(), "rb");
     if (!file_) common::raiseFromErrno(errno, name);
     owned_ = !standardInput;
+    fd_ = fileno(file_);
     struct stat st {};
-    if (::fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) common::raiseFromErrno(EISDIR, name);
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) common::raiseFromErrno(EISDIR, name);
     if (S_ISREG(st.st_mode) && !standardInput) {
       counted_ = true;
-      count(file_);
-      std::rewind(file_);
+      count();
+      if (::lseek(fd_, 0, SEEK_SET) != 0) failed(1, errno);
     }
   }
   ~Input() {
     if (file_ && owned_) std::fclose(file_);
-    std::free(buf_);
   }
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
@@ -224,42 +230,80 @@ class Input {
   bool counted() const { return counted_; }
   std::size_t lines() const { return lines_; }
 
-  // The next line without its line end ("\n" or "\r\n"); false at the end.
-  bool next(std::string& line) {
-    const ssize_t n = ::getline(&buf_, &cap_, file_);
-    if (n < 0) {
-      if (std::ferror(file_)) common::raise(common::kDeviceIO, "Device I/O error: reading the input");
-      return false;
+  // Line `n` (the next one) without its line end ("\n" or "\r\n"); TooLong
+  // for one of more than kMaxTextBytes, End at the end. A failed read raises
+  // its run-time error, naming the line.
+  Read next(std::string& line, std::size_t n) {
+    line.clear();
+    bool any = false, tooLong = false;
+    for (;;) {
+      if (pos_ == end_ && !fill(n)) {
+        if (!any) return End;
+        break;
+      }
+      any = true;
+      const char* from = block_ + pos_;
+      const auto* nl = static_cast<const char*>(std::memchr(from, '\n', end_ - pos_));
+      const std::size_t take = nl ? static_cast<std::size_t>(nl - from) : end_ - pos_;
+      if (!tooLong) {
+        if (line.size() + take > kMaxTextBytes + 1) {  // + 1: a "\r" before the line end
+          tooLong = true;
+          line.clear();
+        } else {
+          line.append(from, take);
+        }
+      }
+      pos_ += take + (nl ? 1 : 0);
+      if (nl) break;
     }
-    std::size_t len = static_cast<std::size_t>(n);
-    if (len > 0 && buf_[len - 1] == '\n') --len;
-    if (len > 0 && buf_[len - 1] == '\r') --len;
-    line.assign(buf_, len);
-    return true;
+    if (tooLong) return TooLong;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxTextBytes) {
+      line.clear();
+      return TooLong;
+    }
+    return Line;
   }
 
  private:
-  // Counts the lines of `from`.
-  void count(FILE* from) {
-    char block[65536];
-    bool partial = false;
+  // Refills the block; false at the end of the input. Reads what there is
+  // (a pipe's lines are drawn as they arrive).
+  bool fill(std::size_t n) {
     for (;;) {
-      const std::size_t n = std::fread(block, 1, sizeof block, from);
-      if (n == 0) break;
-      for (std::size_t i = 0; i < n; ++i)
-        if (block[i] == '\n') ++lines_;
-      partial = block[n - 1] != '\n';
+      const ssize_t got = ::read(fd_, block_, sizeof block_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) failed(n, errno);
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return got > 0;
     }
-    if (std::ferror(from)) common::raise(common::kDeviceIO, "Device I/O error: reading the input");
+  }
+
+  [[noreturn]] static void failed(std::size_t n, int err) {
+    const int number = common::errorFromErrno(err);
+    common::raise(number, std::string(common::errorDescription(number)) + ": reading line " + std::to_string(n) +
+                              " of the input: " + std::strerror(err));
+  }
+
+  // Counts the lines.
+  void count() {
+    bool partial = false;
+    while (fill(lines_ + 1)) {
+      for (std::size_t i = 0; i < end_; ++i)
+        if (block_[i] == '\n') ++lines_;
+      partial = block_[end_ - 1] != '\n';
+    }
     if (partial) ++lines_;
+    pos_ = end_ = 0;
   }
 
   FILE* file_ = nullptr;
+  int fd_ = -1;
   bool owned_ = false;
   bool counted_ = false;
   std::size_t lines_ = 0;
-  char* buf_ = nullptr;
-  std::size_t cap_ = 0;
+  char block_[65536];
+  std::size_t pos_ = 0, end_ = 0;
 };
 
 // A one-line progress bar on a terminal, redrawn at most ten times a second.
@@ -304,7 +348,7 @@ struct Line {
   std::size_t n = 0;
   std::string text;
   std::string path;
-  std::uint64_t name = 0;  // hash of path, when names are tracked
+  std::uint64_t name = 0;  // digest of path, when names are tracked
   std::string messages;    // printed when the line's turn comes
   bool failed = false;
   bool done = false;
@@ -314,6 +358,7 @@ struct Line {
 class Drawer {
  public:
   explicit Drawer(const BatchOptions& o) : format_(*formatOf(o.pattern)), size_(o.render.size), strict_(o.render.strict) {
+    host_.image().setMono(o.render.mono);
     if (o.render.load) host_.load(*o.render.load);
     for (const auto& a : o.render.actions) host_.apply(a);
     // Every line starts from the same state, as if drawn by its own render.
@@ -331,7 +376,7 @@ class Drawer {
       // --strict: a line with a warning fails before its file is written.
       if (strict_) {
         host_.settle();
-        for (const std::string& w : renderWarnings(host_, size_)) {
+        for (const std::string& w : lineWarnings(renderWarnings(host_, size_))) {
           l.messages += prefix() + "error: " + cli::printable(w) + " (--strict)\n";
           l.failed = true;
         }
@@ -339,7 +384,7 @@ class Drawer {
       }
       makeFolder(l.path);
       host_.writeNext(l.path, format_, size_);
-      for (const std::string& w : barcode::paintWarnings(host_.control()))
+      for (const std::string& w : lineWarnings(barcode::paintWarnings(host_.control())))
         l.messages += prefix() + "warning: " + cli::printable(w) + "\n";
     } catch (const common::RuntimeError& e) {
       l.messages += prefix() + "error " + std::to_string(e.number()) + ": " + cli::printable(e.description()) + "\n";
@@ -351,6 +396,13 @@ class Drawer {
   }
 
  private:
+  // `paint`, and what an SVG cannot show as drawn.
+  std::vector<std::string> lineWarnings(std::vector<std::string> paint) {
+    if (format_ == Format::SVG)
+      for (std::string& w : barcode::svgWarnings(host_.control())) paint.push_back(std::move(w));
+    return paint;
+  }
+
   // Creates the folder a name is in when it is missing (once per folder in a
   // row). A folder that cannot be made fails the line with its cause: 76
   // where a part of the path is missing or no folder (a file stands there),
@@ -397,7 +449,7 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return cli::reportUsage(err, kProgram, e.what(), usageText("batch"));
   }
   const int jobs = o.jobs > 0 ? o.jobs : availableCores();
-  std::size_t failed = 0, read = 0;
+  std::size_t failed = 0, read = 0, reported = 0;
 
   // Every thread, this one too, takes the next line itself, draws it and
   // reports it: no thread hands lines out, so none waits for another while
@@ -409,8 +461,9 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   std::mutex inputMutex, mutex;
   std::condition_variable lineDone;
   bool inputEnded = false;
+  std::atomic<bool> stopping{false};  // a signal came: no more lines are taken
   std::exception_ptr fatal;  // a failed read, or what else ended the batch (inputMutex)
-  std::unordered_map<std::uint64_t, std::size_t> names;  // name -> line that has it
+  NameSet names;                                          // name -> line that has it
   const bool trackNames = pattern.hasText();             // {n} alone never repeats
   // Room for the others to go on while one line takes long (a big symbol,
   // a thread the system set aside): a few hundred bytes a line, 64 lines a job.
@@ -427,9 +480,9 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << l.messages;
       }
       if (l.failed) ++failed;
+      ++reported;
       if (o.overwrite && trackNames) {
-        const auto it = names.find(l.name);
-        if (it != names.end() && it->second == l.n) names.erase(it);
+        if (names.find(l.name) == std::min<std::uint64_t>(l.n, 0xFFFFFFFFu)) names.erase(l.name);
       }
       progress->update(l.n);
       lines.pop_front();
@@ -467,23 +520,31 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     // reported on the way. Null at the end of the input or after a failed read.
     auto take = [&]() -> Line* {
       std::lock_guard in(inputMutex);
-      while (!inputEnded) {
+      while (!inputEnded && !stopping) {
+        Input::Read got = Input::End;
         try {
-          if (!input.next(text)) {
-            inputEnded = true;
-            break;
-          }
+          got = input.next(text, read + 1);
+        } catch (const std::bad_alloc&) {
+          fatal = std::make_exception_ptr(common::RuntimeError(
+              common::kOutOfMemory, "Out of memory: reading line " + std::to_string(read + 1) + " of the input"));
         } catch (...) {
           fatal = std::current_exception();
+        }
+        if (got == Input::End) {
           inputEnded = true;
           break;
         }
+        if (stopping) break;
         const std::size_t n = ++read;
         Line l;
         l.n = n;
         if (n == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // byte order mark
         const auto prefix = [&] { return "linovarx: line " + std::to_string(n) + ": "; };
-        if (text.empty()) {
+        if (got == Input::TooLong) {
+          l.messages = prefix() + "error 5: Invalid procedure call or argument: longer than " +
+                       std::to_string(kMaxTextBytes >> 20) + " MiB, the most a line may hold\n";
+          l.failed = l.done = true;
+        } else if (text.empty()) {
           l.messages = prefix() + "empty, skipped\n";
           l.done = true;
         } else if (!validUtf8(text)) {
@@ -495,23 +556,31 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
           text.clear();
         }
         std::unique_lock lock(mutex);
-        lineDone.wait(lock, [&] { return lines.size() < window; });
+        lineDone.wait(lock, [&] { return lines.size() < window || stopping; });
+        if (stopping) {
+          --read;
+          break;
+        }
         if (!l.done && trackNames) {
-          l.name = std::hash<std::string>{}(l.path);
+          l.name = NameSet::digest(l.path);
           if (!o.overwrite) {
             // A name that came out before would silently replace that line's
             // picture: this line fails instead.
-            const auto [it, fresh] = names.emplace(l.name, n);
-            if (!fresh) {
-              l.messages = prefix() + "error 58: File already exists: " + l.path + " is the name of line " +
-                           std::to_string(it->second) + " too (--overwrite replaces it)\n";
+            if (const std::uint64_t earlier = names.insert(l.name, n)) {
+              l.messages = prefix() + "error 58: File already exists: " + l.path + " is the name of " +
+                           (earlier == 0xFFFFFFFFu ? std::string("an earlier line") : "line " + std::to_string(earlier)) +
+                           " too (--overwrite replaces it)\n";
               l.failed = l.done = true;
             }
           } else {
             // Replacing is meant, but the later line must win: wait until an
             // earlier line of the same name still being drawn is done.
-            lineDone.wait(lock, [&] { return !names.count(l.name); });
-            names[l.name] = n;
+            lineDone.wait(lock, [&] { return names.find(l.name) == 0 || stopping; });
+            if (stopping) {
+              --read;
+              break;
+            }
+            names.insert(l.name, n);
           }
         }
         lines.push_back(std::move(l));
@@ -553,6 +622,22 @@ int batchCommand(const std::vector<std::string>& args, std::ostream& out, std::o
       }
     };
 
+    // SIGINT, SIGTERM, SIGHUP: no more lines are taken; once the lines in
+    // flight are drawn and reported, the count is said and the process ends
+    // with 128 + the signal's number. No file is left half-written.
+    SignalWatch signals([&](int signal) {
+      std::unique_lock lock(mutex);
+      stopping = true;
+      lineDone.notify_all();
+      lineDone.wait(lock, [&] { return lines.empty(); });
+      progress->finish();
+      err << "linovarx: " << SignalWatch::name(signal) << ": stopped after " << reported << " line"
+          << (reported == 1 ? "" : "s");
+      if (failed > 0) err << ", " << failed << " of them failed";
+      err << "; the lines after them were not drawn\n";
+      err.flush();
+      std::_Exit(128 + signal);
+    });
     for (int k = 1; k < jobs; ++k) {
       // A thread the system refuses leaves the lines to those there are.
       try {

@@ -30,6 +30,11 @@ using Format = barcode::ImageFormat;
 // By the file name's extension, in any case; nullopt for anything else.
 inline std::optional<Format> formatOf(const std::string& path) { return barcode::imageFormatOf(path); }
 
+// The longest text read from standard input (--text -) or from a batch
+// line, in bytes: a symbol of that many characters is already wider than any
+// picture can be.
+constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+
 struct RenderOptions {
   std::vector<Action> actions;
   std::optional<std::string> load;  // read before any action
@@ -37,12 +42,13 @@ struct RenderOptions {
   std::optional<std::pair<int, int>> size;
   bool state = false;
   bool strict = false;                // warnings are errors
+  bool mono = false;                  // --mono: 1-bit BMP and PNG
   std::optional<Format> format;       // --format; by default by the name
   std::string output;                 // "-": standard output
 };
 
 // The options that render and batch share: --type, --text, --set, --load,
-// --size, --strict.
+// --size, --strict, --mono.
 std::vector<OptionSpec> sharedOptions();
 // Every option of render and of batch (batch also knows --state and --save,
 // to refuse them clearly); the manual page lists each one.

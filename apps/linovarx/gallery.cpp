@@ -1,5 +1,5 @@
 // linovarx gallery: the demo. Every symbology of the barType enumeration with
-// its check character on and off, then the EAN/UPC add-ons and text layouts,
+// its check character on and off (the 2-D symbols once each), then the EAN/UPC add-ons and text layouts,
 // text on top, colours, fonts and large modules; each as BMP, PNG and SVG,
 // with an index.html that shows them with the settings that made them.
 
@@ -47,6 +47,10 @@ const std::map<std::string, Sample, std::less<>> kSamples = {
     {"CODE128", {"Code 128", "Code 128"}},
     {"CODE93EXT", {"Code 93 ext", "Code 93 ext"}},
     {"POSTNET", {"12345", "12345"}},
+    {"QRCODE", {"https://example.com/QR-Code?id=12345", ""}},
+    {"DATAMATRIX", {"Data Matrix ECC 200", ""}},
+    {"PDF417", {"PDF417 stacked symbol", ""}},
+    {"AZTEC", {"Aztec Code", ""}},
 };
 
 struct Entry {
@@ -68,6 +72,12 @@ std::vector<Entry> entries() {
   for (const auto& e : barType->enums) {
     const std::string name = common::toUtf8(e.name);
     const auto sample = kSamples.find(name);
+    if (barcode::isTwoDimensional(e.value)) {
+      // No check character to switch: one row, with modules of 2 pixels.
+      out.push_back({lower(name), name, {{Action::Type, "barType", name}, {Action::Text, "barcode", sample->second.text},
+                                         set("Xsize", "2")}});
+      continue;
+    }
     for (const bool check : {true, false}) {
       const std::string text = sample == kSamples.end() ? "12345" : check ? sample->second.text : sample->second.complete;
       out.push_back({lower(name) + (check ? "" : "-nocheck"), name + (check ? ", check character on" : ", check character off"),
@@ -125,6 +135,14 @@ std::vector<Entry> entries() {
   add("postnet-tall", "POSTNET with taller bars",
       with(sym("POSTNET"), {set("barpostnetHeightTallBar", "30"), set("barpostnetHeightShortBar", "12")}));
   add("code128-fixed-height", "Code 128 with a fixed barHeight of 20", with(sym("CODE128"), {set("barHeight", "20")}));
+  add("datamatrix-gs1", "GS1 Data Matrix: GTIN, expiry date, batch",
+      {{Action::Type, "barType", "DATAMATRIX"}, {Action::Text, "barcode", "(01)09501101530003(17)250101(10)AB12"},
+       set("barGS1", "True"), set("Xsize", "2")});
+  add("datamatrix-rectangle", "Data Matrix in a rectangle",
+      with(sym("DATAMATRIX"), {set("barSymbolSize", "rectangle"), set("Xsize", "2")}));
+  add("qrcode-level-h", "QR Code at level H with UTF-8 text",
+      {{Action::Type, "barType", "QRCODE"}, {Action::Text, "barcode", "Grüße, 日本 €"}, set("barECLevel", "H"),
+       set("Xsize", "2")});
   return out;
 }
 

@@ -15,10 +15,10 @@ namespace {
 constexpr std::string_view kRenderUsage =
     "usage: linovarx render [--load STORE.json] [--type NAME|NUMBER] [--text TEXT]\n"
     "                       [--set PROPERTY=VALUE]... [--size WxH] [--state]\n"
-    "                       [--save STORE.json] [--strict] [--format F] -o FILE|-\n";
+    "                       [--save STORE.json] [--strict] [--mono] [--format F] -o FILE|-\n";
 constexpr std::string_view kBatchUsage =
     "usage: linovarx batch [--load STORE.json] [--type NAME|NUMBER] [--set PROPERTY=VALUE]...\n"
-    "                      [--size WxH] [--strict] [--jobs N] [--overwrite]\n"
+    "                      [--size WxH] [--strict] [--mono] [--jobs N] [--overwrite]\n"
     "                      [--number-width N] -i FILE|- -o PATTERN\n";
 constexpr std::string_view kGalleryUsage = "usage: linovarx gallery -o DIR\n";
 
@@ -32,7 +32,9 @@ constexpr std::string_view kSharedOptions =
     "                 [:underline][:strikethrough]\n"
     "  --size WxH     the picture in pixels; default: just large enough for the symbol\n"
     "                 (a size that cuts the symbol is warned about)\n"
-    "  --strict       every warning is an error: exit status 1 and no file\n";
+    "  --strict       every warning is an error: exit status 1 and no file\n"
+    "  --mono         two colours for label printers: text without antialiasing,\n"
+    "                 every pixel the bar or the back colour; BMP and PNG are 1-bit\n";
 
 constexpr std::string_view kRenderOptions =
     "  --text TEXT    the text to encode (the barcode property); - reads it from\n"
@@ -67,7 +69,8 @@ constexpr std::string_view kBatchOptions =
 
 constexpr std::string_view kGalleryOptions =
     "  -o DIR         the folder to write (created when missing)\n"
-    "Renders every symbology with its check character on and off, the EAN/UPC\n"
+    "Renders every symbology with its check character on and off (the 2-D\n"
+    "symbols once, and GS1 Data Matrix, a rectangle and QR level H), the EAN/UPC\n"
     "add-ons and text layouts, text on top, colours and a large Xsize as BMP, PNG\n"
     "and SVG, and an index.html that shows them with their settings and links the\n"
     "chart samples (chart-bar, chart-pie) that scripts/demo draws beside them.\n";
@@ -96,6 +99,13 @@ std::string propertyList() {
       s += names + "\n";
     }
   }
+  s += "The 2-D symbols (QRCODE, DATAMATRIX, PDF417, AZTEC) are drawn from barcode,\n"
+       "Xsize (the module, Xsize x Xsize pixels), the margins (their quiet zones are\n"
+       "added: QR 4 modules, Data Matrix 1, PDF417 2, Aztec none), the colours,\n"
+       "bardrawText and barFont (the text under the symbol), barECLevel, barSymbolSize\n"
+       "and barGS1; they ignore the linear settings (Nsize, Isize, barHeight, Hsize,\n"
+       "bartextOnTop, barcheckCharacter, the add-ons, the Code 128, Codabar, UPC-E and\n"
+       "POSTNET settings). A text a symbol cannot hold is a run-time error.\n";
   return s;
 }
 

@@ -1,8 +1,11 @@
 // The hosted control, its options and its outputs.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <new>
@@ -43,7 +46,7 @@ common::FontRef parseFont(const std::string& text) {
 
 std::vector<OptionSpec> sharedOptions() {
   return {{"type", kOptType, true}, {"text", kOptText, true}, {"set", kOptSet, true}, {"load", kOptLoad, true},
-          {"size", kOptSize, true}, {"strict", kOptStrict, false}};
+          {"size", kOptSize, true}, {"strict", kOptStrict, false}, {"mono", kOptMono, false}};
 }
 
 bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o) {
@@ -62,6 +65,7 @@ bool applySharedOption(int key, const std::string& option, const std::string& va
       return true;
     case kOptSize: o.size = parseSize(value); return true;
     case kOptStrict: o.strict = true; return true;
+    case kOptMono: o.mono = true; return true;
     default: return false;
   }
 }
@@ -173,12 +177,46 @@ std::vector<std::string> renderWarnings(Host& host, std::optional<std::pair<int,
   return out;
 }
 
+namespace {
+
+// Why writing `path` failed with `number`, for a failure that came without a
+// text: a BMP written by saveToBMP reports its error number alone.
+std::string causeOf(const std::string& path, int number) {
+  if (number == common::kDiskFull) return "no space is left for it (a full disk, a quota or a file size limit)";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  const auto slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (::access(folder.c_str(), W_OK) != 0) return folder + ": " + std::strerror(errno);
+  return "the file cannot be written";
+}
+
+// Runs a write of `path`; a file error with no text gets the path and its
+// cause.
+template <class F>
+void naming(const std::string& path, F&& write) {
+  try {
+    write();
+  } catch (const common::RuntimeError& e) {
+    using namespace common;
+    static constexpr int kFileErrors[] = {kBadFileName, kFileNotFound,     kDeviceIO,       kFileExists,
+                                          kDiskFull,    kTooManyFiles,     kPermissionDenied, kDiskNotReady,
+                                          kPathFileAccess, kPathNotFound};
+    if (e.description() != errorDescription(e.number()) ||
+        std::find(std::begin(kFileErrors), std::end(kFileErrors), e.number()) == std::end(kFileErrors))
+      throw;
+    throw common::RuntimeError(e.number(), e.description() + ": " + path + ": " + causeOf(path, e.number()));
+  }
+}
+
+}  // namespace
+
 void Host::write(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
-  image_.write(path, format, imageSize(size));
+  naming(path, [&] { image_.write(path, format, imageSize(size)); });
 }
 
 void Host::writeNext(const std::string& path, Format format, std::optional<std::pair<int, int>> size) {
-  image_.writeNext(path, format, imageSize(size));
+  naming(path, [&] { image_.writeNext(path, format, imageSize(size)); });
 }
 
 std::string stateText(barcode::LinovarX& control) {

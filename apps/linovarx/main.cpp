@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/program.h"
 #include "apps/linovarx/render.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return linovarx_cli::run(args, std::cout, std::cerr);
+  return cli::guardedMain("linovarx", std::cout, std::cerr, [&] {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return linovarx_cli::run(args, std::cout, std::cerr);
+  });
 }

@@ -22,6 +22,7 @@ enum SharedKey : int {
   kOptSave,
   kOptFormat,
   kOptStrict,
+  kOptMono,
   kFirstCommandKey = 512,  // a command's own long options start here
 };
 

@@ -56,13 +56,27 @@ RenderOptions parseRender(const std::vector<std::string>& args) {
   return o;
 }
 
+[[noreturn]] void textTooLong() {
+  common::raise(common::kInvalidArgument, "Invalid procedure call or argument: --text -: standard input holds more than " +
+                                              std::to_string(kMaxTextBytes >> 20) + " MiB, the most a text may have");
+}
+
 // The whole of `in` with one line end at its end removed: the text of
-// "--text -".
+// "--text -". More than kMaxTextBytes (and its line end) is refused while it
+// is read, so an endless input ends at once.
 std::string readText(std::istream& in) {
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char block[65536];
+  while (in.read(block, sizeof block), in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxTextBytes + 2)
+      textTooLong();
+  }
   if (in.bad()) common::raise(common::kDeviceIO, "Device I/O error: reading standard input");
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (text.size() > kMaxTextBytes)
+    textTooLong();
   return text;
 }
 
@@ -112,6 +126,7 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
   bool wroteFile = false;
   try {
     Host host;
+    host.image().setMono(o.mono);
     if (o.load) host.load(*o.load);
     try {
       for (auto a : o.actions) {
@@ -130,6 +145,8 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     }
     std::vector<std::string> warnings = host.loadWarnings();
     for (std::string& w : renderWarnings(host, o.size)) warnings.push_back(std::move(w));
+    if (o.format == barcode::ImageFormat::SVG)
+      for (std::string& w : barcode::svgWarnings(host.control())) warnings.push_back(std::move(w));
     if (o.strict && !warnings.empty()) {
       for (const auto& w : warnings) err << "linovarx: error: " << cli::printable(w) << " (--strict)\n";
       return 1;

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/program.h"
 #include "apps/stelo/render.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return stelo_cli::run(args, std::cin, std::cout, std::cerr);
+  return cli::guardedMain("stelo", std::cout, std::cerr, [&] {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return stelo_cli::run(args, std::cin, std::cout, std::cerr);
+  });
 }

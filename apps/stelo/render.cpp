@@ -26,7 +26,7 @@ using common::Variant;
 
 constexpr const char* kUsage =
     "usage: stelo render [--type bar|pie|NUMBER] [--data FILE.csv|-] [--column K:VALUE[:COLOUR[:LABEL]]]...\n"
-    "                    [--no-legend] [--size WxH|WxHpx] [--load STORE.json] [--save STORE.json]\n"
+    "                    [--no-legend] [--mono] [--size WxH|WxHpx] [--load STORE.json] [--save STORE.json]\n"
     "                    -o OUT.(bmp|png|svg|pdf)\n"
     "       stelo --help | help [render]\n"
     "       stelo --version\n";
@@ -40,6 +40,8 @@ constexpr const char* kRenderOptions =
     "                    sets column K (1..255); COLOUR and LABEL, when left out or empty, stay as\n"
     "                    they are. Colours: #RRGGBB or a decimal 0x00BBGGRR number\n"
     "  --no-legend       the chart takes the whole control\n"
+    "  --mono            two colours for label printers: no antialiasing, every pixel black or the\n"
+    "                    back colour; BMP and PNG are 1-bit\n"
     "  --size WxH        the control's size in twips (1440 twips = 1 inch, 15 twips = 1 pixel), each\n"
     "                    side 1 to 150000; WxHpx gives it in pixels (1 to 10000). Default 7290x3990\n"
     "  --load FILE       read the control's settings from a property store file\n"
@@ -74,6 +76,7 @@ struct Options {
   std::optional<std::string> data;
   std::vector<std::string> columns;
   bool noLegend = false;
+  bool mono = false;  // --mono: two colours
   int width = chart::kDesignWidth, height = chart::kDesignHeight;
   std::optional<std::string> load, save;
   std::string output;
@@ -275,13 +278,14 @@ ColumnData parseColumn(const std::string& arg) {
 
 // The render command's options, parsed in the order given (a later --column
 // for the same column wins). `args` starts with "render".
-enum RenderKey : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave };
+enum RenderKey : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave, kMono };
 
 }  // namespace
 
 std::vector<cli::OptionSpec> renderOptions() {
-  return {{"type", kType, true},  {"data", kData, true}, {"column", kColumn, true}, {"no-legend", kNoLegend, false},
-          {"size", kSize, true},  {"load", kLoad, true}, {"save", kSave, true},     {"output", 'o', true}};
+  return {{"type", kType, true}, {"data", kData, true}, {"column", kColumn, true}, {"no-legend", kNoLegend, false},
+          {"mono", kMono, false}, {"size", kSize, true}, {"load", kLoad, true},     {"save", kSave, true},
+          {"output", 'o', true}};
 }
 
 namespace {
@@ -299,6 +303,7 @@ Options parse(const std::vector<std::string>& args) {
                         case kData: once(o.data); break;
                         case kColumn: o.columns.push_back(value); break;
                         case kNoLegend: o.noLegend = true; break;
+                        case kMono: o.mono = true; break;
                         case kSize: std::tie(o.width, o.height) = parseSize(value); break;
                         case kLoad: once(o.load); break;
                         case kSave: once(o.save); break;
@@ -368,6 +373,7 @@ int render(const std::vector<std::string>& args, std::istream& in, std::ostream&
     const bool vector = o.format == Format::SVG || o.format == Format::PDF;
     chart::ChartImage image(toPixels(o.width), toPixels(o.height),
                             vector ? chart::ChartBoxes::Vector : chart::ChartBoxes::Raster);
+    image.setMono(o.mono);
     chart::Stelo& control = image.control();
     if (o.load) {
       host::JsonStore store = host::JsonStore::load(*o.load);

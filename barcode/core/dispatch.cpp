@@ -216,6 +216,15 @@ const Member kMembers[] = {
              .summary = "add the optional check character (Code 128/93 always draw theirs)"),
     LVX_PROP(standAlone, T::Bool, .summary = "setters only store (no refresh, no notification)"),
     LVX_PROP(barguardBars, T::Bool, .stored = {"barguardBars", 9}, .summary = "EAN/UPC: split text between the guards"),
+    // The 2-D symbols' settings, after the interface's own members; their
+    // keys come after the twenty-nine, and a store without them (any store
+    // written before they existed) gives their defaults.
+    LVX_PROP(barECLevel, T::Text, .stored = {"barECLevel", 30, [] { return Variant(u""); }},
+             .summary = "2-D error correction: QR L/M/Q/H, PDF417 0-8, Aztec percent; empty: default"),
+    LVX_PROP(barSymbolSize, T::Text, .stored = {"barSymbolSize", 31, [] { return Variant(u""); }},
+             .summary = "2-D fixed size: QR version 1-40, Data Matrix RxC or rectangle, PDF417 columns"),
+    LVX_PROP(barGS1, T::Bool, .stored = {"barGS1", 32, [] { return Variant(false); }},
+             .summary = "2-D: the text is GS1 element strings (01)...(17)... (FNC1 first)"),
 };
 
 #undef LVX_METHOD0
@@ -226,9 +235,10 @@ const Member kMembers[] = {
 
 std::span<const Member> members() { return kMembers; }
 std::span<const Member* const> storedMembers() {
-  // The twenty-nine stored keys in store order; barsupplement, standAlone and
-  // Lsize are not kept. The rows' store orders are checked on first use.
-  static const auto stored = host::inStoreOrder<29>(members());
+  // The twenty-nine stored keys in store order, then the three of the 2-D
+  // symbols; barsupplement, standAlone and Lsize are not kept. The rows'
+  // store orders are checked on first use.
+  static const auto stored = host::inStoreOrder<kStoredKeys>(members());
   return stored;
 }
 

@@ -23,7 +23,9 @@ using Member = host::Member<LinovarX>;
 LINOVARX_API std::span<const Member> members();
 LINOVARX_API const Member* findMember(std::string_view name);
 // The properties the property store keeps, in the order they are written
-// and read.
+// and read: the control's twenty-nine keys, then the 2-D symbols' three.
+constexpr std::size_t kClassicKeys = 29;
+constexpr std::size_t kStoredKeys = 32;
 LINOVARX_API std::span<const Member* const> storedMembers();
 
 // Sets a property by name; an enumeration property also takes the name of one

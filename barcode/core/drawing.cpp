@@ -64,7 +64,10 @@ struct BarcodeImage::Impl {
     const auto& s = control.state();
     const int right = std::max(surface.inkRight(), static_cast<int>(s.barsymbolEnd) - 1);
     const int w = right + 1 + std::max<int>(s.barleftMargin, 0);
-    const int h = surface.inkBottom() + 1 + std::max<int>(s.bartopMargin, 0);
+    // A 2-D symbol's quiet zone is in the space colour, which is no ink.
+    const int bottom = isTwoDimensional(s.barType) ? std::max(surface.inkBottom(), s.bartopMargin + s.barDrawHeight - 1)
+                                                   : surface.inkBottom();
+    const int h = bottom + 1 + std::max<int>(s.bartopMargin, 0);
     return {std::clamp(w, 1, 32767), std::clamp(h, 1, 32767)};
   }
 
@@ -113,13 +116,34 @@ struct BarcodeImage::Impl {
     control.state() = std::move(measurer.state());
   }
 
-  // Settles, sizes the surface and paints the picture on it.
+  // In monochrome the surface's pixels end up in the bar colour or the back
+  // colour; the bar colour is the control's at the time of the output.
+  void monoColours() {
+    if (mono) surface.setMonochrome(true, static_cast<host::Colour>(control.state().barForeColor));
+  }
+
+  // Settles and paints the picture at `size` (by default the fitted size)
+  // into the top left of the surface, returning the size. What a paint
+  // draws does not depend on the surface's size, which only clips: the top
+  // left w x h pixels of a larger surface are the pixels of a surface of w x
+  // h. So the surface keeps its size while the picture fits, and grows (with
+  // a repaint) when it does not; one far larger than the picture is cut back
+  // to it, so a single big picture does not make every later clear slow.
   ImageSize paintAt(std::optional<ImageSize> size) {
-    settle();
-    const ImageSize s = size ? *size : fittedSize();
-    surface.resize(s.width, s.height);
-    control.paintBarcode();
-    return s;
+    monoColours();
+    settleNext();
+    const ImageSize want = size ? *size : fittedSize();
+    const int w = want.width, h = want.height;
+    int sw = surface.pixelWidth(), sh = surface.pixelHeight();
+    auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
+    if (sw < w || sh < h || oversized()) {
+      sw = std::max(sw, w);
+      sh = std::max(sh, h);
+      if (oversized()) sw = w, sh = h;
+      surface.resize(sw, sh);
+      paintNext();
+    }
+    return want;
   }
 
   // The SVG document of the picture at `size`, from one more paint of the
@@ -150,7 +174,10 @@ struct BarcodeImage::Impl {
   LinovarX control;
   host::MeasuringSurface measuring;  // over `surface`
   LinovarX measurer;                 // paints there, with the state of `control`
-  bool firstPaintCompletes = false;  // seen on the previous writeNext
+  // Seen on the previous output; a new control guesses it does (the paint
+  // measured first is cheap), so it paints its picture once.
+  bool firstPaintCompletes = true;
+  bool mono = false;
   std::vector<host::CairoSurface::TextRun> texts;  // of writeNext's last paint, for an SVG
   std::string document;                            // writeNext's last SVG
 };
@@ -178,6 +205,7 @@ void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> for
   if (!format) format = imageFormatOf(path);
   if (!format) common::raise(common::kInvalidArgument, "Invalid procedure call or argument: " + path + " is no .bmp, .png, .svg or .pdf file");
   Impl& d = *impl_;
+  d.monoColours();
   switch (*format) {
     case ImageFormat::BMP:
       if (endsWithBmp(path)) {
@@ -191,8 +219,10 @@ void BarcodeImage::write(const std::string& path, std::optional<ImageFormat> for
         }
         return;
       }
-      d.paintAt(size);
-      d.surface.image().writeBMP(path);
+      {
+        const ImageSize s = d.paintAt(size);
+        d.surface.image(s.width, s.height).writeBMP(path);
+      }
       return;
     case ImageFormat::PNG: {
       const ImageSize s = d.paintAt(size);
@@ -235,8 +265,8 @@ std::vector<std::uint8_t> BarcodeImage::bytes(ImageFormat format, std::optional<
 }
 
 host::Picture BarcodeImage::pixels(std::optional<ImageSize> size) {
-  impl_->paintAt(size);
-  return impl_->surface.image();
+  const ImageSize s = impl_->paintAt(size);
+  return impl_->surface.image(s.width, s.height);
 }
 
 host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
@@ -247,6 +277,7 @@ host::PixelRows BarcodeImage::pixelRows(std::optional<ImageSize> size) {
 void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size) {
   if (format == ImageFormat::PDF) return write(path, format, size);
   Impl& d = *impl_;
+  d.monoColours();
   // An SVG holds the texts of the last paint as text elements and its pixels
   // without them: the paints here record the texts instead of drawing them,
   // so the paint that settles the control is the document's too.
@@ -258,24 +289,8 @@ void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::o
     }
   } recording{svg ? &d.surface : nullptr};
   if (svg) d.surface.recordText(&d.texts);
-  d.settleNext();
-  const ImageSize want = size ? *size : d.fittedSize();
+  const ImageSize want = d.paintAt(size);
   const int w = want.width, h = want.height;
-  // What a paint draws does not depend on the surface's size, which only
-  // clips: the top left w x h pixels of a larger surface are the pixels of a
-  // surface of w x h. So the surface keeps its size while the picture fits,
-  // and grows (with a repaint) when it does not; one far larger than the
-  // picture is cut back to it, so a single big line does not make every
-  // later clear slow.
-  int sw = d.surface.pixelWidth(), sh = d.surface.pixelHeight();
-  auto oversized = [&] { return static_cast<double>(sw) * sh > 4.0 * w * h; };
-  if (sw < w || sh < h || oversized()) {
-    sw = std::max(sw, w);
-    sh = std::max(sh, h);
-    if (oversized()) sw = w, sh = h;
-    d.surface.resize(sw, sh);
-    d.paintNext();
-  }
   if (format == ImageFormat::PNG) return host::writePNG(path, d.surface.pixelRows(w, h));
   if (svg) {
     host::svgDocument(d.surface.pixelRows(w, h), d.surface.backColour(), d.texts, d.document);
@@ -291,6 +306,13 @@ void BarcodeImage::writeNext(const std::string& path, ImageFormat format, std::o
     common::raise(common::kOutOfMemory);
   }
 }
+
+void BarcodeImage::setMono(bool on) {
+  impl_->mono = on;
+  impl_->surface.setMonochrome(on, static_cast<host::Colour>(impl_->control.state().barForeColor));
+}
+
+bool BarcodeImage::mono() const { return impl_->mono; }
 
 std::vector<std::string> BarcodeImage::warnings() const { return paintWarnings(impl_->control); }
 

@@ -103,6 +103,13 @@ class LINOVARX_API BarcodeImage {
   // numbers of saveToBMP. SVG and PDF go through write().
   void writeNext(const std::string& path, ImageFormat format, std::optional<ImageSize> size = {});
 
+  // Monochrome, for label printers: text is drawn without antialiasing and
+  // every pixel of BMP and PNG outputs (and of pixels()) is either the bar
+  // colour or the back colour, so the files are 1-bit. Off by default;
+  // SVG and PDF are the same either way.
+  void setMono(bool on);
+  bool mono() const;
+
   // What the last paint drew other than the user most likely meant (UTF-8,
   // one sentence each); see barcode::paintWarnings.
   std::vector<std::string> warnings() const;

@@ -1,5 +1,6 @@
 #pragma once
-// LinovarX: a control that draws one linear barcode on its drawing surface.
+// LinovarX: a control that draws one barcode, linear or two-dimensional, on
+// its drawing surface.
 // Properties are get/set pairs named as the control's interface names them
 // (`barcode()` reads, `barcode(v)` sets); setters follow the change rule:
 // store, then (unless standAlone) refresh at design time and notify the
@@ -38,6 +39,12 @@ enum tbarType : i32 {
   CODE128 = 13,
   CODE93EXT = 14,
   POSTNET = 15,
+  // Two-dimensional symbols, appended so that stored values 0 to 15 keep
+  // their meaning.
+  QRCODE = 16,
+  DATAMATRIX = 17,
+  PDF417 = 18,
+  AZTEC = 19,
 };
 
 enum tCode128Type : i32 { code128A = 0, code128B = 1, Code128C = 2 };
@@ -82,6 +89,11 @@ struct LINOVARX_API State {
   i16 barsupHeight = 1;
   i16 barsuplementTopMargin = 0;
   bool standAlone = false;
+  // 2-D symbols (QRCODE, DATAMATRIX, PDF417, AZTEC); the linear kinds ignore
+  // them. Empty texts mean each symbol's own default.
+  std::u16string barECLevel;     // QR "L"/"M"/"Q"/"H", PDF417 "0".."8", Aztec a percentage
+  std::u16string barSymbolSize;  // QR version "1".."40", Data Matrix "ROWSxCOLUMNS"/"rectangle", PDF417 columns
+  bool barGS1 = false;           // the text is GS1 element strings "(01)...(17)..."
 
   // working fields
   i16 currentX = 0;
@@ -197,6 +209,12 @@ class LINOVARX_API LinovarX {
   bool standAlone() const { return s_.standAlone; }
   bool barguardBars() const { return s_.barguardBars; }
   void barguardBars(bool v);
+  const std::u16string& barECLevel() const { return s_.barECLevel; }
+  void barECLevel(std::u16string v);
+  const std::u16string& barSymbolSize() const { return s_.barSymbolSize; }
+  void barSymbolSize(std::u16string v);
+  bool barGS1() const { return s_.barGS1; }
+  void barGS1(bool v);
 
   // ---- methods
   void addBar(i16 w, bool black, i16 Y);
@@ -231,6 +249,12 @@ class LINOVARX_API LinovarX {
   void paintGuardChar(const std::u16string& patternColor, const std::u16string& patternBars, i16 bartopMargin);
   void calculateSizes();
   void paintBarcode();
+  // The 2-D encoders (barcode/matrix): the whole symbol is encoded before
+  // anything is drawn; a text it cannot hold raises its error first.
+  void paintQRCODE();
+  void paintDATAMATRIX();
+  void paintPDF417();
+  void paintAZTEC();
   // The text steps of paintBarcode: prints the add-on text and displayText in
   // the layout of barType from the working fields as the encoder left them
   // (nothing when bardrawText is false).
@@ -261,5 +285,10 @@ LINOVARX_API Encoder encoderFor(i32 barType);
 
 // The enumerator name of a barType value, empty outside the enumeration.
 LINOVARX_API std::u16string_view barTypeName(i32 barType);
+
+// Whether a barType value is a two-dimensional symbol (drawn from a module
+// matrix; Nsize, Isize, barHeight, the add-ons and the other linear settings
+// do not apply).
+LINOVARX_API bool isTwoDimensional(i32 barType);
 
 }  // namespace barcode

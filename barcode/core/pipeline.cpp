@@ -46,11 +46,20 @@ std::u16string_view barTypeName(i32 barType) {
   return row ? row->name : std::u16string_view();
 }
 
+bool isTwoDimensional(i32 barType) {
+  const Symbology* row = symbology(barType);
+  return row && row->twoDimensional;
+}
+
 void LinovarX::calculateSizes() {
   s_.narrowWidth = s_.Xsize;
+  const Symbology* row = symbology(s_.barType);
+  // A 2-D symbol is sized by its encoder, from its module matrix: Nsize,
+  // barHeight and Hsize do not apply (nor can they overflow there).
+  if (row && row->twoDimensional) return;
   s_.wideWidth = common::mul16(s_.Xsize, s_.Nsize);
   // An unknown symbology keeps the Lsize it has.
-  if (const Symbology* row = symbology(s_.barType)) {
+  if (row) {
     const LengthTerms terms{static_cast<std::int64_t>(s_.barcode.size()), s_.barcheckCharacter ? 1 : 0,
                             s_.Xsize, s_.Nsize, s_.Isize, s_};
     s_.Lsize = row->length(terms);

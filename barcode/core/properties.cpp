@@ -54,6 +54,9 @@ LVX_SIMPLE_SETTER(bartextOnTop, bool)
 LVX_SIMPLE_SETTER(barFontColor, i32)
 LVX_SIMPLE_SETTER(barcheckCharacter, bool)
 LVX_SIMPLE_SETTER(barguardBars, bool)
+LVX_SIMPLE_SETTER(barECLevel, std::u16string)
+LVX_SIMPLE_SETTER(barSymbolSize, std::u16string)
+LVX_SIMPLE_SETTER(barGS1, bool)
 
 #undef LVX_SIMPLE_SETTER
 

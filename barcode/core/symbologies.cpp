@@ -5,6 +5,7 @@
 
 #include "barcode/core/symbology.h"
 #include "barcode/linear/rows.h"
+#include "barcode/matrix/rows.h"
 #include "barcode/upcean/rows.h"
 #include "host/dispatch.h"
 
@@ -12,7 +13,7 @@ namespace barcode {
 
 namespace {
 
-constexpr std::array<Symbology, 16> kSymbologies = {{
+constexpr std::array<Symbology, 20> kSymbologies = {{
     {BAR39, u"BAR39", &LinovarX::paintBAR39, code39Length},
     {BAR39EXT, u"BAR39EXT", &LinovarX::paintBAR39Ext, code39ExtLength},
     {INTERLEAVED25, u"INTERLEAVED25", &LinovarX::paintInterleaved25, interleaved25Length},
@@ -29,12 +30,16 @@ constexpr std::array<Symbology, 16> kSymbologies = {{
     {CODE128, u"CODE128", &LinovarX::paintCode128, code128Length},
     {CODE93EXT, u"CODE93EXT", &LinovarX::paintBAR93Ext, code93Length},
     {POSTNET, u"POSTNET", &LinovarX::paintPOSTNET, postnetLength, postnetText},
+    {QRCODE, u"QRCODE", &LinovarX::paintQRCODE, matrixLength, matrixText, false, true},
+    {DATAMATRIX, u"DATAMATRIX", &LinovarX::paintDATAMATRIX, matrixLength, matrixText, false, true},
+    {PDF417, u"PDF417", &LinovarX::paintPDF417, matrixLength, matrixText, false, true},
+    {AZTEC, u"AZTEC", &LinovarX::paintAZTEC, matrixLength, matrixText, false, true},
 }};
 
-// The rows cover the enumeration up to its last enumerator, POSTNET, and row
+// The rows cover the enumeration up to its last enumerator, AZTEC, and row
 // i is the symbology whose tbarType value is i: a missing row (left empty
 // by the initialiser) or one out of place does not compile.
-static_assert(kSymbologies.size() == POSTNET + 1);
+static_assert(kSymbologies.size() == AZTEC + 1);
 constexpr bool rowsInOrder() {
   for (std::size_t i = 0; i < kSymbologies.size(); ++i)
     if (kSymbologies[i].type != static_cast<i32>(i) || kSymbologies[i].name.empty()) return false;

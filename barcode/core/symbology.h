@@ -74,6 +74,8 @@ struct Symbology {
   // EAN/UPC: the add-on switches draw a 2- or 5-digit add-on after the
   // symbol, and its text is printed above it.
   bool addOn = false;
+  // Drawn from a module matrix (barcode/matrix).
+  bool twoDimensional = false;
 };
 
 // Every row, indexed by tbarType value.

@@ -25,6 +25,29 @@ std::vector<std::string> paintWarnings(const LinovarX& control) {
   return out;
 }
 
+std::vector<std::string> svgWarnings(const LinovarX& control) {
+  std::vector<std::string> out;
+  const State& s = control.state();
+  const common::FontRef font = control.barFont();
+  const std::u16string fontName = font ? common::toUtf16(font->name) : std::u16string();
+  const std::pair<const char*, const std::u16string*> texts[] = {
+      {"the text", &s.barcode}, {"the add-on text", &s.supplementText}, {"the font name", &fontName}};
+  for (const auto& [what, text] : texts) {
+    std::size_t count = 0, first = 0;
+    char16_t code = 0;
+    for (std::size_t i = 0; i < text->size(); ++i)
+      if ((*text)[i] == 0xFFFE || (*text)[i] == 0xFFFF) {
+        if (count++ == 0) first = i, code = (*text)[i];
+      }
+    if (count == 0) continue;
+    out.push_back(std::string("SVG: ") + what + " \"" + common::toUtf8(*text) + "\" holds " +
+                  (code == 0xFFFE ? "U+FFFE" : "U+FFFF") + " at character " + std::to_string(first + 1) +
+                  (count > 1 ? " (and " + std::to_string(count - 1) + " more such)" : std::string()) +
+                  ", which XML 1.0 does not allow; the document shows U+FFFD there");
+  }
+  return out;
+}
+
 std::vector<UnusableValue> unusableValues(const State& s) {
   std::vector<UnusableValue> out;
   const auto types = static_cast<std::int32_t>(findMember("barType")->enums.size());

@@ -18,6 +18,11 @@ namespace barcode {
 // add-on text of the wrong length.
 LINOVARX_API std::vector<std::string> paintWarnings(const LinovarX& control);
 
+// What an SVG of the control's last paint cannot show as drawn: XML 1.0
+// allows no U+FFFE or U+FFFF, so a shown text or font name holding one has
+// it as U+FFFD in the document. Empty when nothing is amiss.
+LINOVARX_API std::vector<std::string> svgWarnings(const LinovarX& control);
+
 // A property value that can only draw nothing: the setters and a property
 // store take it as the control's interface does, a host says what is wrong.
 struct UnusableValue {

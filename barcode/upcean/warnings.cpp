@@ -1,5 +1,6 @@
 // Warnings hosts print after painting an EAN/UPC symbol.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,15 @@ void checkDigitAndLength(const LinovarX& control, std::vector<std::string>& out)
     return;
   }
   if (code.size() != kind->data + 1) {
+    // Count what the symbology counts: digits. A text with other characters
+    // says how many of its characters are digits.
+    const auto digits = static_cast<std::size_t>(
+        std::count_if(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }));
+    const std::string has = digits == code.size() ? std::to_string(digits)
+                                                  : std::to_string(code.size()) + " characters, " +
+                                                        std::to_string(digits) + " of them digits";
     out.push_back(name + " takes " + std::to_string(kind->data) + " digits, or " + std::to_string(kind->data + 1) +
-                  " with the check digit; \"" + text + "\" has " + std::to_string(code.size()));
+                  " with the check digit; \"" + text + "\" has " + has);
     return;
   }
   for (char16_t c : code)

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "barcode/core/drawing.h"
 #include "barcode/core/linovarx.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
@@ -92,6 +93,49 @@ void ours(benchmark::State& state, Kind kind, bool text) {
   state.SetLabel(std::to_string(surface.pixelWidth()) + "x" + std::to_string(surface.pixelHeight()));
 }
 
+// The same paint through the public API, as a host of the library draws a
+// label: one BarcodeImage reused for every label ("api"), or a new one per
+// label ("fresh": what drawToBytes and a Python Barcode(...) per label do),
+// each settling the control and taking its pixels (pixelRows).
+void throughApi(benchmark::State& state, Kind kind, bool text, bool fresh) {
+  const auto inputs = texts(kind);
+  std::vector<std::u16string> wide;
+  for (const auto& t : inputs) wide.emplace_back(t.begin(), t.end());
+  auto setUp = [&](barcode::BarcodeImage& image) {
+    image.control().barType(ourType(kind));
+    image.control().Xsize(2);
+    image.control().bardrawText(text);
+  };
+  barcode::BarcodeImage reused;
+  setUp(reused);
+  const barcode::State base = reused.control().state();
+  std::size_t i = 0;
+  int w = 0, h = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ % wide.size();
+    host::PixelRows rows;
+    if (fresh) {
+      barcode::BarcodeImage image;
+      setUp(image);
+      image.control().barcode(wide[k]);
+      rows = image.pixelRows();
+      w = rows.width, h = rows.height;
+      benchmark::DoNotOptimize(rows.data);
+    } else {
+      reused.control().state() = base;
+      reused.control().barcode(wide[k]);
+      rows = reused.pixelRows();
+      w = rows.width, h = rows.height;
+      benchmark::DoNotOptimize(rows.data);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+}
+
+void api(benchmark::State& state, Kind kind, bool text) { throughApi(state, kind, text, false); }
+void fresh(benchmark::State& state, Kind kind, bool text) { throughApi(state, kind, text, true); }
+
 void zint(benchmark::State& state, Kind kind, bool text) {
   const auto inputs = texts(kind);
   zint_symbol* symbol = ZBarcode_Create();
@@ -129,3 +173,9 @@ BENCHMARK_CAPTURE(ours, Code128_notext, Kind::Code128, false);
 BENCHMARK_CAPTURE(zint, Code128_notext, Kind::Code128, false);
 BENCHMARK_CAPTURE(ours, Code39_notext, Kind::Code39, false);
 BENCHMARK_CAPTURE(zint, Code39_notext, Kind::Code39, false);
+BENCHMARK_CAPTURE(api, EAN13_text, Kind::EAN13, true);
+BENCHMARK_CAPTURE(fresh, EAN13_text, Kind::EAN13, true);
+BENCHMARK_CAPTURE(api, Code128_text, Kind::Code128, true);
+BENCHMARK_CAPTURE(fresh, Code128_text, Kind::Code128, true);
+BENCHMARK_CAPTURE(api, Code39_text, Kind::Code39, true);
+BENCHMARK_CAPTURE(fresh, Code39_text, Kind::Code39, true);

@@ -1,5 +1,6 @@
 #include "console/net/curl.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace korvane::net {
@@ -14,6 +15,33 @@ bool curlReady() {
 EasyHandle openEasy() {
   if (!curlReady()) return nullptr;
   return EasyHandle(curl_easy_init());
+}
+
+void OptionCheck::check(CURLcode code, const char* option) {
+  if (code != CURLE_OK && failure_.empty()) failure_ = std::string(option) + ": " + curl_easy_strerror(code);
+}
+
+SystemStore systemStore() {
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+  };
+  return {variable("SSL_CERT_FILE"), variable("SSL_CERT_DIR")};
+}
+
+void setTrustedCertificates(OptionCheck& options, CURL* curl, const std::string& caFile) {
+  if (!caFile.empty()) {
+    KORVANE_SETOPT(options, curl, CURLOPT_CAINFO, caFile.c_str());
+    // libcurl keeps its built-in CA folder next to the file unless told not
+    // to: without this the system's certificates would still be trusted.
+    KORVANE_SETOPT(options, curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    return;
+  }
+  // libcurl's built-in store does not follow OpenSSL's variables; the
+  // console's other TLS client (POP3) and OpenSSL's own tools do.
+  const SystemStore store = systemStore();
+  if (!store.file.empty()) KORVANE_SETOPT(options, curl, CURLOPT_CAINFO, store.file.c_str());
+  if (!store.dir.empty()) KORVANE_SETOPT(options, curl, CURLOPT_CAPATH, store.dir.c_str());
 }
 
 std::string serverUrl(std::string_view scheme, std::string_view host, int port,

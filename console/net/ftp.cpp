@@ -115,6 +115,7 @@ std::string errorText(std::uint32_t code) {
     case kErrorExtended: return "il server ha risposto con un errore";
     case kErrorInternal: return "errore interno del collegamento";
     case kErrorInvalidUrl: return "nome del server non valido";
+    case kErrorInvalidOption: return "opzione di trasferimento rifiutata dalla libreria di rete";
     case kErrorNameNotResolved: return "nome del server non trovato";
     case kErrorCannotConnect: return "impossibile collegarsi al server";
     case kErrorConnectionAborted: return "connessione interrotta";
@@ -147,11 +148,15 @@ struct Connection::Impl {
   int fileErrno = 0;
   common::AtomicFile* download = nullptr;
   bool downloadFailed = false;
+  // The options of the running call; one refused fails the call.
+  net::OptionCheck options;
 
   ~Impl() {
     if (!curl) return;
-    // QUIT's answer is not a reply anyone asked for: keep the last one.
-    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &ignoreHeader);
+    // QUIT's answer is not a reply anyone asked for: keep the last one. Were
+    // the callback refused, the answer would only overwrite a reply that
+    // goes with this object, so there is nothing to report.
+    static_cast<void>(curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &ignoreHeader));
     curl.reset();  // sends QUIT on a live connection
   }
 
@@ -196,14 +201,17 @@ struct Connection::Impl {
     }
   }
 
-  // The outcome of a call that ended with `code`, with the last reply.
-  Status status(std::uint32_t code) const { return {code, reply}; }
+  // The outcome of a call that ended with `code`, with the last reply (and
+  // the refused option for kErrorInvalidOption).
+  Status status(std::uint32_t code) const {
+    return {code, reply, code == kErrorInvalidOption ? options.failure() : std::string()};
+  }
 
   // Points the handle at `path` on the account's server; kErrorInvalidUrl
   // when the host or path does not make a valid address, 0 otherwise.
   std::uint32_t setUrl(const std::string& path) {
     const std::string url = net::serverUrl("ftp", account.host, account.port, path);
-    if (!url.empty()) curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    if (!url.empty()) KORVANE_SETOPT(options, curl.get(), CURLOPT_URL, url.c_str());
     if (url.empty() || account.host.empty() || account.port < 1 || account.port > 65535)
       return kErrorInvalidUrl;
     return 0;
@@ -215,6 +223,7 @@ struct Connection::Impl {
     lastCode = 0;
     fileErrno = 0;
     downloadFailed = false;
+    if (!options.ok()) return kErrorInvalidOption;
     const CURLcode rc = curl_easy_perform(curl.get());
     return rc == CURLE_OK ? 0 : mapFailure(rc);
   }
@@ -246,8 +255,8 @@ struct Connection::Impl {
   }
 
   void prepare(bool noBody, bool upload) {
-    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, noBody ? 1L : 0L);
-    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, upload ? 1L : 0L);
+    KORVANE_SETOPT(options, curl.get(), CURLOPT_NOBODY, noBody ? 1L : 0L);
+    KORVANE_SETOPT(options, curl.get(), CURLOPT_UPLOAD, upload ? 1L : 0L);
   }
 };
 
@@ -262,48 +271,49 @@ Connected Session::connect(const Account& account) {
   auto impl = std::make_unique<Connection::Impl>();
   impl->account = account;
   impl->curl = net::openEasy();
-  if (!impl->curl) return {nullptr, {kErrorInternal, {}}};
+  if (!impl->curl) return {nullptr, {kErrorInternal, {}, {}}};
   CURL* c = impl->curl.get();
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_PROTOCOLS_STR, "ftp");
+  KORVANE_SETOPT(impl->options, c, CURLOPT_NOSIGNAL, 1L);
   // A direct connection: no proxy, whatever ftp_proxy or all_proxy in the
   // environment would name.
-  curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_USERAGENT, agent_.c_str());
-  curl_easy_setopt(c, CURLOPT_USERNAME, account.user.c_str());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.c_str());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_PROXY, "");
+  KORVANE_SETOPT(impl->options, c, CURLOPT_USERAGENT, agent_.c_str());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_USERNAME, account.user.c_str());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_PASSWORD, account.password.c_str());
   // TLS on the control and data connections (AUTH TLS, then PBSZ 0 and
   // PROT P), verified as for mail sending.
   const long useTls = account.tls == Tls::none       ? CURLUSESSL_NONE
                       : account.tls == Tls::required ? CURLUSESSL_ALL
                                                      : CURLUSESSL_TRY;
-  curl_easy_setopt(c, CURLOPT_USE_SSL, useTls);
-  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!account.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, account.caFile.c_str());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_USE_SSL, useTls);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  KORVANE_SETOPT(impl->options, c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  KORVANE_SETOPT(impl->options, c, CURLOPT_SSL_VERIFYPEER, 1L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_SSL_VERIFYHOST, 2L);
+  net::setTrustedCertificates(impl->options, c, account.caFile);
   // Passive mode (EPSV, falling back to PASV) and binary transfers (TYPE I)
   // are libcurl's defaults; stated here because the console relies on them.
-  curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
-  curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_FTP_USE_EPSV, 1L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_TRANSFERTEXT, 0L);
   // Connect the data channel to the control connection's address, whatever
   // address a PASV reply names.
-  curl_easy_setopt(c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_FTP_SKIP_PASV_IP, 1L);
   // One CWD with the whole folder, as a client that sets its current
   // directory sends it; the path is taken as written (no dot folding).
-  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Connection::Impl::onHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, impl.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Connection::Impl::onWrite);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, impl.get());
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Connection::Impl::onRead);
-  curl_easy_setopt(c, CURLOPT_READDATA, impl.get());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  KORVANE_SETOPT(impl->options, c, CURLOPT_PATH_AS_IS, 1L);
+  // The time limit for reaching the server and reading its greeting.
+  KORVANE_SETOPT(impl->options, c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.connectTimeoutSeconds));
+  KORVANE_SETOPT(impl->options, c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_LOW_SPEED_TIME, 60L);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_HEADERFUNCTION, &Connection::Impl::onHeader);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_HEADERDATA, impl.get());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_WRITEFUNCTION, &Connection::Impl::onWrite);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_WRITEDATA, impl.get());
+  KORVANE_SETOPT(impl->options, c, CURLOPT_READFUNCTION, &Connection::Impl::onRead);
+  KORVANE_SETOPT(impl->options, c, CURLOPT_READDATA, impl.get());
 
   // Log in now, so a wrong account or an unreachable server fails here; the
   // handle keeps the logged-in connection for the calls that follow.
@@ -321,6 +331,7 @@ Connection::Connection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Connection::~Connection() = default;
 
 Status Connection::setCurrentDirectory(std::string_view folder) {
+  impl_->options = {};
   const std::string dir = joinDirectory(cwd_, folder);
   std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), dir, {}));
   if (code == 0) {
@@ -332,6 +343,7 @@ Status Connection::setCurrentDirectory(std::string_view folder) {
 }
 
 Status Connection::getFile(std::string_view remote, const std::filesystem::path& local) {
+  impl_->options = {};
   if (remote.empty() || local.filename().empty()) return impl_->status(kErrorInvalidName);
   if (const std::uint32_t code = impl_->setUrl(urlPath(impl_->curl.get(), cwd_, remote)))
     return impl_->status(code);
@@ -362,6 +374,7 @@ Status Connection::getFile(std::string_view remote, const std::filesystem::path&
 }
 
 Status Connection::putFile(const std::filesystem::path& local, std::string_view remote) {
+  impl_->options = {};
   if (remote.empty()) return impl_->status(kErrorInvalidName);
   const int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return impl_->status(fileError(errno, false));
@@ -377,7 +390,7 @@ Status Connection::putFile(const std::filesystem::path& local, std::string_view 
   }
   impl_->fd = fd;
   impl_->prepare(false, true);
-  curl_easy_setopt(impl_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  KORVANE_SETOPT(impl_->options, impl_->curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
   const std::uint32_t code = impl_->perform();
   impl_->fd = -1;
   impl_->prepare(true, false);

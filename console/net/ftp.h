@@ -8,8 +8,9 @@
 // and data connections are protected with TLS (AUTH TLS, RFC 4217) when the
 // server offers it, or always, or never, as the account says; with TLS the
 // server's certificate and host name are verified against the system's
-// certificates or the account's CA file, and a failed verification fails the
-// connection (it never falls back to a clear one). Without TLS the password
+// certificates, or only against the account's CA file when it names one, and
+// a failed verification fails the connection (it never falls back to a clear
+// one). An option that libcurl refuses fails the call (kErrorInvalidOption). Without TLS the password
 // travels in clear. A download is
 // written through common::AtomicFile: it takes the destination's name only
 // when it is complete and flushed, so a failed transfer leaves an existing
@@ -34,6 +35,9 @@ inline constexpr std::uint32_t kErrorExtended = 12003;
 inline constexpr std::uint32_t kErrorInternal = 12004;
 inline constexpr std::uint32_t kErrorInvalidUrl = 12005;
 inline constexpr std::uint32_t kErrorNameNotResolved = 12007;
+// The network library refused an option of the transfer; the status's
+// detail names it.
+inline constexpr std::uint32_t kErrorInvalidOption = 12009;
 inline constexpr std::uint32_t kErrorCannotConnect = 12029;
 inline constexpr std::uint32_t kErrorConnectionAborted = 12030;
 // The server's certificate (or host name) could not be verified.
@@ -57,6 +61,9 @@ inline constexpr std::uint32_t kErrorDiskFull = 112;
 struct Status {
   std::uint32_t error = 0;
   std::string reply;
+  // For kErrorInvalidOption: the option and the library's text
+  // ("CURLOPT_PASSWORD: A libcurl function was given a bad argument").
+  std::string detail;
   bool ok() const { return error == 0; }
   explicit operator bool() const { return ok(); }
 };
@@ -78,7 +85,10 @@ struct Account {
   std::string user;
   std::string password;
   Tls tls = Tls::whenOffered;
-  std::string caFile;  // PEM certificates to trust; empty: the system's
+  // PEM certificates to trust, and no others; empty: the system's store
+  // (SSL_CERT_FILE and SSL_CERT_DIR when set).
+  std::string caFile;
+  int connectTimeoutSeconds = 30;  // reaching the server and its greeting
 };
 
 class Connection;

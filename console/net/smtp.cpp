@@ -142,37 +142,42 @@ void Message::send() const {
   const std::string port = std::to_string(t.port);
   const std::string url = net::serverUrl("smtps", t.server, t.port);
   if (url.empty()) fail(kErrorConfiguration, "Nome del server di posta NON valido: \"" + t.server + "\"");
-  curl_easy_setopt(s.curl.get(), CURLOPT_URL, url.c_str());
-
   CURL* c = s.curl.get();
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtps");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, s.errorBuffer);
-  curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!t.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, t.caFile.c_str());
+  net::OptionCheck options;
+  KORVANE_SETOPT(options, c, CURLOPT_URL, url.c_str());
+  KORVANE_SETOPT(options, c, CURLOPT_PROTOCOLS_STR, "smtps");
+  KORVANE_SETOPT(options, c, CURLOPT_NOSIGNAL, 1L);
+  KORVANE_SETOPT(options, c, CURLOPT_ERRORBUFFER, s.errorBuffer);
+  KORVANE_SETOPT(options, c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  KORVANE_SETOPT(options, c, CURLOPT_SSL_VERIFYPEER, 1L);
+  KORVANE_SETOPT(options, c, CURLOPT_SSL_VERIFYHOST, 2L);
+  net::setTrustedCertificates(options, c, t.caFile);
   if (t.authenticate) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, t.user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, t.password.c_str());
+    KORVANE_SETOPT(options, c, CURLOPT_USERNAME, t.user.c_str());
+    KORVANE_SETOPT(options, c, CURLOPT_PASSWORD, t.password.c_str());
     // Basic authentication only: the user and password as they are, inside TLS.
-    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
+    KORVANE_SETOPT(options, c, CURLOPT_LOGIN_OPTIONS, "AUTH=PLAIN;AUTH=LOGIN");
   }
   const std::string from = "<" + parts_.from + ">";
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+  KORVANE_SETOPT(options, c, CURLOPT_MAIL_FROM, from.c_str());
   s.recipients = curl_slist_append(nullptr, ("<" + parts_.to + ">").c_str());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, s.recipients);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, &SendState::onRead);
-  curl_easy_setopt(c, CURLOPT_READDATA, &s);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.message.size()));
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &SendState::onReply);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &s);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+  if (!s.recipients) fail(kErrorConfiguration, "Libreria di rete senza memoria per il destinatario");
+  KORVANE_SETOPT(options, c, CURLOPT_MAIL_RCPT, s.recipients);
+  KORVANE_SETOPT(options, c, CURLOPT_UPLOAD, 1L);
+  KORVANE_SETOPT(options, c, CURLOPT_READFUNCTION, &SendState::onRead);
+  KORVANE_SETOPT(options, c, CURLOPT_READDATA, &s);
+  KORVANE_SETOPT(options, c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.message.size()));
+  KORVANE_SETOPT(options, c, CURLOPT_HEADERFUNCTION, &SendState::onReply);
+  KORVANE_SETOPT(options, c, CURLOPT_HEADERDATA, &s);
+  KORVANE_SETOPT(options, c, CURLOPT_CONNECTTIMEOUT, 30L);
+  KORVANE_SETOPT(options, c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+  KORVANE_SETOPT(options, c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  KORVANE_SETOPT(options, c, CURLOPT_LOW_SPEED_TIME, 60L);
 
+  // A refused option would make the send mean something else (no log-on,
+  // no verification): nothing is sent.
+  if (!options.ok())
+    fail(kErrorOptionRefused, "Opzione di trasferimento RIFIUTATA dalla libreria di rete: " + options.failure());
   const CURLcode rc = curl_easy_perform(c);
   if (rc == CURLE_OK) return;
 

@@ -6,7 +6,8 @@
 // body, and is sent synchronously.
 //
 // The server's certificate and host name are always verified, against the
-// system's certificate store or a CA file named in the configuration. Log-on
+// system's certificate store, or only against a CA file named in the
+// configuration. Log-on
 // uses basic authentication (AUTH PLAIN or AUTH LOGIN, as the server offers).
 // A failure is thrown as common::RuntimeError with one of the numbers below
 // and an Italian description that says what went wrong; the password never
@@ -40,6 +41,9 @@ inline constexpr std::int32_t kErrorTlsRefused = kObjectError + 0x218;
 inline constexpr std::int32_t kErrorUntrusted = kObjectError + 0x219;
 // The configuration or an address is missing or not usable.
 inline constexpr std::int32_t kErrorConfiguration = kObjectError + 0x220;
+// The network library refused an option of the send (the description names
+// it and gives the library's text).
+inline constexpr std::int32_t kErrorOptionRefused = kObjectError + 0x221;
 
 // Field values: integers, booleans and texts. The integer fields hold 16-bit
 // values, held here in 32 bits so that any TCP port fits.

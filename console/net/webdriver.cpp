@@ -168,18 +168,25 @@ Status Client::call(const char* method, const std::string& path, const json* bod
   std::string received;
   const std::string payload = body ? body->dump() : std::string();
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutS);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+  if (!headers) return failure(kAutomationError, "Automation error: libcurl has no memory for the request");
+  net::OptionCheck options;
+  KORVANE_SETOPT(options, curl, CURLOPT_URL, url.c_str());
+  KORVANE_SETOPT(options, curl, CURLOPT_NOPROXY, "*");
+  KORVANE_SETOPT(options, curl, CURLOPT_TIMEOUT, timeoutS);
+  KORVANE_SETOPT(options, curl, CURLOPT_CONNECTTIMEOUT, 5L);
+  KORVANE_SETOPT(options, curl, CURLOPT_NOSIGNAL, 1L);
+  KORVANE_SETOPT(options, curl, CURLOPT_WRITEFUNCTION, collect);
+  KORVANE_SETOPT(options, curl, CURLOPT_WRITEDATA, &received);
+  KORVANE_SETOPT(options, curl, CURLOPT_HTTPHEADER, headers);
+  KORVANE_SETOPT(options, curl, CURLOPT_CUSTOMREQUEST, method);
   if (body) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+    KORVANE_SETOPT(options, curl, CURLOPT_POSTFIELDS, payload.c_str());
+    KORVANE_SETOPT(options, curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(payload.size()));
+  }
+  if (!options.ok()) {
+    curl_slist_free_all(headers);
+    return failure(kAutomationError, "Automation error: libcurl refused an option of the request (" +
+                                         options.failure() + ")");
   }
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;

@@ -1,5 +1,6 @@
 #include "console/services/ftp.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
@@ -60,23 +61,26 @@ Outcome ModuloWinInet::ApriFtp() {
       [this] { errors_.CodicePosizione = kFtpLocationCode; },
       [this] {
         Connesso = 0;
-        ConnessioneFtp.reset();
+        if (ConnessioneFtp) ui_.runBlocking([this] { ConnessioneFtp.reset(); });
         AccessoInternet.reset();
         TipoTrasferimento = 2;
         OpzioniConnessione = 0x08000000;
       },
       [this, &failure] {
         AccessoInternet = ftp::Session::open(kAgent);
-        if (!AccessoInternet) failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+        if (!AccessoInternet) failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}, {}}, false);
       },
       [this, &failure] {
         if (failure.endsProgram) return;
         if (!AccessoInternet) {
-          failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}}, false);
+          failure = connectionFailed(kFtpOpenFailedText, {ftp::kErrorInternal, {}, {}}, false);
           return;
         }
-        ftp::Connected connected =
-            AccessoInternet->connect({ServerFtp, PortaFtp, UtenteFtp, PasswordFtp, TlsFtp, CertificatiFtp});
+        ftp::Connected connected;
+        ui_.runBlocking([&] {
+          connected = AccessoInternet->connect(
+              {ServerFtp, PortaFtp, UtenteFtp, PasswordFtp, TlsFtp, CertificatiFtp, AttesaFtp});
+        });
         ConnessioneFtp = std::move(connected.connection);
         if (!ConnessioneFtp) failure = connectionFailed(kFtpConnectFailedText, connected.status);
       },
@@ -89,7 +93,8 @@ Outcome ModuloWinInet::ApriFtp() {
 }
 
 void ModuloWinInet::ChiudiFtp() {
-  ConnessioneFtp.reset();
+  // Closing a live connection sends QUIT and waits for its answer.
+  if (ConnessioneFtp) ui_.runBlocking([this] { ConnessioneFtp.reset(); });
   AccessoInternet.reset();
   Connesso = 0;
 }
@@ -99,26 +104,30 @@ Outcome ModuloWinInet::CambiaCartellaFtp(std::string folder) {
   if (!ServerFtp.empty() && folder.find(ServerFtp) != std::string::npos)
     folder.erase(0, ServerFtp.size());
   if (folder.empty()) folder = "/";
-  if (!ConnessioneFtp) return failed({ftp::kErrorInvalidHandle, {}});
-  if (ftp::Status status = ConnessioneFtp->setCurrentDirectory(folder); !status) return failed(std::move(status));
+  if (!ConnessioneFtp) return failed({ftp::kErrorInvalidHandle, {}, {}});
+  ftp::Status status;
+  ui_.runBlocking([&] { status = ConnessioneFtp->setCurrentDirectory(folder); });
+  if (!status) return failed(std::move(status));
   return {};
 }
 
 Outcome ModuloWinInet::ScaricaFileFtp() {
   if (Outcome changed = CambiaCartellaFtp(CartellaRemotaRicezione); changed.endsProgram) return changed;
   const std::string path = localPath(CartellaLocaleRicezione, FileLocaleRicezione);
-  if (path.empty()) return failed({ftp::kErrorInvalidName, {}});
-  if (ftp::Status status = ConnessioneFtp->getFile(FileRemotoRicezione, path); !status)
-    return failed(std::move(status));
+  if (path.empty()) return failed({ftp::kErrorInvalidName, {}, {}});
+  ftp::Status status;
+  ui_.runBlocking([&] { status = ConnessioneFtp->getFile(FileRemotoRicezione, path); });
+  if (!status) return failed(std::move(status));
   return CambiaCartellaFtp("/");
 }
 
 Outcome ModuloWinInet::InviaFileFtp() {
   if (Outcome changed = CambiaCartellaFtp(CartellaRemotaInvio); changed.endsProgram) return changed;
   const std::string path = localPath(CartellaLocaleInvio, FileLocaleInvio);
-  if (path.empty()) return failed({ftp::kErrorInvalidName, {}});
-  if (ftp::Status status = ConnessioneFtp->putFile(path, FileRemotoInvio); !status)
-    return failed(std::move(status));
+  if (path.empty()) return failed({ftp::kErrorInvalidName, {}, {}});
+  ftp::Status status;
+  ui_.runBlocking([&] { status = ConnessioneFtp->putFile(path, FileRemotoInvio); });
+  if (!status) return failed(std::move(status));
   return CambiaCartellaFtp("/");
 }
 
@@ -141,9 +150,10 @@ std::string ModuloWinInet::redacted(std::string text) const {
 std::string ModuloWinInet::failureReason() const {
   // The server's reply when it answered with an error; otherwise the code
   // and what it means, so a local or network failure is not an empty "()".
-  return UltimoErroreDll == ftp::kErrorExtended
-             ? redacted(RispostaFtp)
-             : "codice " + std::to_string(UltimoErroreDll) + ": " + ftp::errorText(UltimoErroreDll);
+  if (UltimoErroreDll == ftp::kErrorExtended) return redacted(RispostaFtp);
+  std::string reason = "codice " + std::to_string(UltimoErroreDll) + ": " + ftp::errorText(UltimoErroreDll);
+  if (!DettaglioFtp.empty()) reason += " (" + redacted(DettaglioFtp) + ")";
+  return reason;
 }
 
 std::string ModuloWinInet::errorBoxText() const {
@@ -154,6 +164,7 @@ std::string ModuloWinInet::errorBoxText() const {
 Outcome ModuloWinInet::failed(ftp::Status status) {
   UltimoErroreDll = status.error;
   RispostaFtp = std::move(status.reply);
+  DettaglioFtp = std::move(status.detail);
   return SegnalaErroreFtp();
 }
 
@@ -166,6 +177,7 @@ Outcome ModuloWinInet::SegnalaErroreFtp() {
 Outcome ModuloWinInet::connectionFailed(std::string_view what, ftp::Status status, bool withReason) {
   UltimoErroreDll = status.error;
   RispostaFtp = std::move(status.reply);
+  DettaglioFtp = std::move(status.detail);
   std::string text(what);
   if (withReason) text += "\rERRORE (" + failureReason() + ")";
   // No connection is open here: closing the session sends nothing, so it
@@ -238,6 +250,8 @@ Outcome loadAccount(ModuloWinInet& ftp, const ServiceContext& context) {
                    "\" (valori ammessi: auto, required, none) in " + context.settings.path());
   ftp.TlsFtp = *mode;
   ftp.CertificatiFtp = context.settings.text("ftp/ca_file");
+  // 30 s unless set; a short limit serves a server known to be near.
+  ftp.AttesaFtp = static_cast<int>(std::clamp<long long>(context.settings.integer("ftp/timeout_seconds", 30), 1, 3600));
   return {};
 }
 

@@ -66,6 +66,8 @@ class ModuloWinInet {
   std::int32_t OpzioniConnessione = 0x08000000;    // passive mode
   std::uint32_t UltimoErroreDll = 0;
   std::string RispostaFtp;  // the server's reply to the call that failed
+  std::string DettaglioFtp;  // what else the failed call said (a refused option)
+  int AttesaFtp = 30;        // seconds to reach the server and read its greeting
 
   // Local folders end in their separator; a local file name is a plain name.
   std::string CartellaLocaleInvio, CartellaRemotaInvio, FileLocaleInvio, FileRemotoInvio;

@@ -47,17 +47,21 @@ std::string where(const Endpoint& e) {
 }
 
 // Keeps the window's events turning until `done` holds. The events of the
-// socket run inside processEvents(); the loop gives up when the server has
-// sent nothing for the time limit or the connection is lost, so a silent or
-// vanished server never leaves the operation waiting for ever, while a long
-// message that keeps arriving is read to its end.
+// socket run inside each round, which sleeps until an event comes (the
+// socket's, the window's) or the time limit is reached, so the processor
+// stays idle while the server is silent. The loop gives up when the server
+// has sent nothing for the time limit or the connection is lost, so a silent
+// or vanished server never leaves the operation waiting for ever, while a
+// long message that keeps arriving is read to its end.
 template <class Done>
 void waitUntil(ServiceContext& c, MailDialogue& d, SocketControl& socket, const Endpoint& e, Done done) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
     d.RispostaArrivata = 0;
-    c.ui.processEvents();
+    // One millisecond past the limit, so the round that ends at the limit
+    // sees it passed.
+    c.ui.waitForEvents(static_cast<int>(std::max<qint64>(e.timeoutMs - clock.elapsed() + 1, 1)));
     if (done()) return;
     if (d.RispostaArrivata != 0) clock.restart();
     const int state = socket.state();
@@ -315,7 +319,11 @@ Outcome scaricaEMail(ServiceContext& c) {
   e.host = QString::fromStdString(c.settings.text("pop3/server"));
   const QString tls = QString::fromStdString(c.settings.text("pop3/tls")).trimmed().toLower();
   const bool implicitTls = tls == QLatin1String("implicit");
-  e.port = static_cast<int>(c.settings.integer("pop3/port", implicitTls ? kPop3sPort : kPop3Port));
+  // The range is checked on the whole value: a cast first would turn
+  // 4294967406 into 110.
+  const long long port = c.settings.integer("pop3/port", implicitTls ? kPop3sPort : kPop3Port);
+  // Outside 0..65535 the socket control refuses it (error 380) at step 3.
+  e.port = port >= 0 && port <= 65535 ? static_cast<int>(port) : -1;
   e.user = c.settings.text("pop3/user");
   e.password = c.settings.password("pop3");
   const long long seconds = c.settings.integer("pop3/timeout_seconds", kDefaultTimeoutSeconds);

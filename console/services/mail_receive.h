@@ -17,8 +17,10 @@
 // pop3/timeout_seconds (30 unless set): a wait gives up when the server has
 // sent nothing for that long. pop3/tls=implicit speaks POP3 over TLS from the
 // first byte, the server's certificate and host name verified against the
-// system's certificates or those of pop3/ca_file; pop3/tls=none (or unset)
-// is plain TCP, where the password travels in clear.
+// system's certificates, or only against those of pop3/ca_file when it is
+// set; pop3/tls=none (or unset) is plain TCP, where the password travels in
+// clear. A pop3/port outside 0..65535 is refused (error 380) before
+// anything connects.
 
 #include <QByteArray>
 #include <QObject>

@@ -32,13 +32,14 @@ Outcome inviaEMail(Ui& ui, const Settings& settings) {
     message.setTo(settings.text("smtp/recipient"));
     message.setTextBody(std::string(kMailBody));
 
-    // 5. The send blocks the window's thread; the pointer shows it.
+    // 5. The send is one blocking call: the window takes no input until it
+    // returns, but keeps painting, with the hourglass.
     ui.setBusyCursor(true);
     struct NormalPointer {
       Ui& ui;
       ~NormalPointer() { ui.setBusyCursor(false); }
     } normal{ui};
-    message.send();
+    ui.runBlocking([&message] { message.send(); });
   }  // 6. Message and configuration are released here.
 
   // 7. Only after the server has taken the message.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common/error.h"
+#include "console/net/curl.h"
 
 namespace korvane {
 
@@ -64,6 +65,7 @@ void SocketControl::setProtocol(int protocol) {
 
 void SocketControl::setTls(bool on, const QString& caFile) {
   trusted_.clear();
+  ownTrust_ = false;
   if (on && !QSslSocket::supportsSsl())
     common::raise(kWrongProtocolOrState, "TLS is not available on this system");
   if (on && !caFile.isEmpty()) {
@@ -71,6 +73,20 @@ void SocketControl::setTls(bool on, const QString& caFile) {
     if (trusted_.isEmpty())
       common::raise(common::kInvalidPropertyValue,
                     "Invalid property value: no certificate in " + caFile.toStdString());
+    ownTrust_ = true;
+  } else if (on) {
+    // The system's store as OpenSSL finds it. Qt reads its own list of
+    // folders and not OpenSSL's variables; where one is set, it names that
+    // half of the store, the other half staying the system's.
+    const net::SystemStore store = net::systemStore();
+    if (!store.file.empty() || !store.dir.empty()) {
+      ownTrust_ = true;
+      if (!store.file.empty()) trusted_ += QSslCertificate::fromPath(QString::fromStdString(store.file), QSsl::Pem);
+      for (const QString& dir : QString::fromStdString(store.dir).split(u':', Qt::SkipEmptyParts))
+        trusted_ += QSslCertificate::fromPath(dir + QStringLiteral("/*"), QSsl::Pem,
+                                              QSslCertificate::PatternSyntax::Wildcard);
+      if (store.file.empty() || store.dir.empty()) trusted_ += QSslConfiguration::systemCaCertificates();
+    }
   }
   tls_ = on;
 }
@@ -81,7 +97,9 @@ void SocketControl::makeSocket() {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setProtocol(QSsl::TlsV1_2OrLater);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!trusted_.isEmpty()) config.setCaCertificates(trusted_);
+    // Only these certificates, none of the system's (setting them turns off
+    // Qt's loading of the system's on demand).
+    if (ownTrust_) config.setCaCertificates(trusted_);
     secure->setSslConfiguration(config);
     socket_ = std::move(secure);
   } else {

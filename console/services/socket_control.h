@@ -63,9 +63,10 @@ class SocketControl : public QObject {
   int protocol() const { return protocol_; }
   // Only TCP is provided; UDP raises 380 (invalid property value).
   void setProtocol(int protocol);
-  // TLS from the first byte for the next connect(), trusting the PEM
-  // certificates of `caFile` (empty: the system's). Raises 380 when the file
-  // holds no certificate, 40006 when the system offers no TLS.
+  // TLS from the first byte for the next connect(), trusting only the PEM
+  // certificates of `caFile`; without one, the system's store (the file and
+  // folders of SSL_CERT_FILE and SSL_CERT_DIR when set). Raises 380 when the
+  // file holds no certificate, 40006 when the system offers no TLS.
   void setTls(bool on, const QString& caFile = {});
   bool tls() const { return tls_; }
 
@@ -106,7 +107,8 @@ class SocketControl : public QObject {
   int localPort_ = 0;
   int protocol_ = kTcp;
   bool tls_ = false;
-  QList<QSslCertificate> trusted_;  // empty: the system's certificates
+  QList<QSslCertificate> trusted_;  // with ownTrust_, the only certificates trusted
+  bool ownTrust_ = false;           // false: Qt's own list of the system's
   bool failed_ = false;      // state 9 until close()
   bool peerClosed_ = false;  // state 8 until close()
   unsigned generation_ = 0;  // which connection the queued events belong to

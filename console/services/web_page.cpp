@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,7 +150,7 @@ QString EmbeddedBrowser::documentInnerHtml(Ui& ui) {
   QElapsedTimer clock;
   clock.start();
   while (!answer->has_value()) {
-    ui.processEvents();
+    ui.waitForEvents(static_cast<int>(std::max<qint64>(kScriptAnswerMs - clock.elapsed() + 1, 1)));
     if (!answer->has_value() && clock.elapsed() > kScriptAnswerMs)
       common::raise(440, "Automation error: the embedded browser gave no document in " +
                              std::to_string(kScriptAnswerMs / 1000) + " seconds");

@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -61,6 +64,32 @@ bool sameGlyphs(const PangoGlyphString* a, const PangoGlyphString* b) {
   return true;
 }
 
+// Whether harfbuzz here and pango agree on a font, once per process: every
+// thread has fonts of its own (pango's font maps are per thread), but a font
+// of the same description, size and scale is the same face everywhere, and
+// checking it costs the samples' shaping twice. Keyed by the font's
+// description with its absolute size, its harfbuzz scale and the rounding.
+struct Verdicts {
+  std::mutex mutex;
+  std::map<std::string, bool> agree;
+};
+Verdicts& verdicts() {
+  static Verdicts* v = new Verdicts;  // never destroyed: threads may still shape at exit
+  return *v;
+}
+
+std::string verdictKey(PangoFont* font, bool round) {
+  PangoFontDescription* d = pango_font_describe_with_absolute_size(font);
+  char* described = pango_font_description_to_string(d);
+  std::string key = described;
+  g_free(described);
+  pango_font_description_free(d);
+  int sx = 0, sy = 0;
+  hb_font_get_scale(pango_font_get_hb_font(font), &sx, &sy);
+  key += '|' + std::to_string(sx) + ',' + std::to_string(sy) + (round ? "|r" : "|-");
+  return key;
+}
+
 }  // namespace
 
 struct ItemShaper::Impl {
@@ -97,7 +126,21 @@ struct ItemShaper::Impl {
   FontState& checked(FontState& state, bool check) {
     if (check && !state.checked) {
       state.checked = true;
-      if (state.agrees) state.agrees = agreesWithPango(state);
+      if (state.agrees) {
+        const std::string key = verdictKey(state.font, state.round);
+        Verdicts& v = verdicts();
+        {
+          std::lock_guard<std::mutex> lock(v.mutex);
+          auto it = v.agree.find(key);
+          if (it != v.agree.end()) {
+            state.agrees = it->second;
+            return state;
+          }
+        }
+        state.agrees = agreesWithPango(state);
+        std::lock_guard<std::mutex> lock(v.mutex);
+        v.agree.emplace(key, state.agrees);
+      }
     }
     return state;
   }

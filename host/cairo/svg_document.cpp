@@ -19,6 +19,39 @@ namespace {
 // The document is written through a pointer into `out`, sized beforehand to
 // what it can take at most: each piece's longest form is known, so nothing
 // is checked or grown piece by piece.
+// The length of the UTF-8 sequence of a character XML 1.0 allows at the start
+// of `s` (which starts with a byte of 0x80 or above), or 0 for one it does
+// not allow (U+FFFE, U+FFFF) or bytes that are not UTF-8.
+std::size_t xmlSequence(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+  const unsigned c = byte(0);
+  const auto follows = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  if (c >= 0xC2 && c <= 0xDF) return follows(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    const unsigned d = byte(1);
+    if (!follows(1) || !follows(2)) return 0;
+    if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0)) return 0;  // overlong, or a surrogate
+    if (c == 0xEF && d == 0xBF && byte(2) >= 0xBE) return 0;             // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    const unsigned d = byte(1);
+    if (!follows(1) || !follows(2) || !follows(3)) return 0;
+    if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d >= 0x90)) return 0;  // overlong, or beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// How many bytes at the start of `s` one U+FFFD stands for where
+// xmlSequence refuses them: a whole well-formed sequence (U+FFFE, U+FFFF),
+// else the lead byte and the continuation bytes after it, at most three.
+std::size_t invalidLength(std::string_view s) {
+  std::size_t n = 1;
+  while (n < s.size() && n < 4 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
 class Writer {
  public:
   explicit Writer(char* at) : p_(at) {}
@@ -101,22 +134,38 @@ class Writer {
   }
 
   // `text` as XML character data or attribute value, in at most
-  // kEscaped * text.size() characters.
+  // kEscaped * text.size() characters. Only characters XML 1.0 allows are
+  // written: control characters other than tab are left out, U+FFFE, U+FFFF
+  // and bytes that are not UTF-8 become U+FFFD.
   void escaped(std::string_view text) {
-    for (const char c : text) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+      const char c = text[i];
       switch (c) {
-        case '&': put("&amp;"); break;
-        case '<': put("&lt;"); break;
-        case '>': put("&gt;"); break;
-        case '"': put("&quot;"); break;
-        default:
-          // Control characters are not allowed in XML 1.0.
-          if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') *p_++ = c;
-          break;
+        case '&': put("&amp;"); ++i; continue;
+        case '<': put("&lt;"); ++i; continue;
+        case '>': put("&gt;"); ++i; continue;
+        case '"': put("&quot;"); ++i; continue;
+        default: break;
+      }
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (u < 0x80) {
+        if (u >= 0x20 || c == '\t') *p_++ = c;
+        ++i;
+        continue;
+      }
+      const std::size_t length = xmlSequence(text.substr(i));
+      if (length == 0) {
+        put(kReplacement);
+        i += std::max<std::size_t>(invalidLength(text.substr(i)), 1);
+      } else {
+        put(text.substr(i, length));
+        i += length;
       }
     }
   }
 
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
   static constexpr std::size_t kNumber = 20;   // a long with its sign
   static constexpr std::size_t kDecimal = 48;  // fixed notation with 3 decimals of |v| < 1e43, else "0"
   static constexpr std::size_t kColour = 7;

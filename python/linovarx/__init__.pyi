@@ -36,6 +36,10 @@ class BarType(enum.IntEnum):
     CODE128 = 13
     CODE93EXT = 14
     POSTNET = 15
+    QRCODE = 16
+    DATAMATRIX = 17
+    PDF417 = 18
+    AZTEC = 19
 
 class Code128Set(enum.IntEnum):
     code128A = 0
@@ -96,6 +100,7 @@ class Barcode:
     type: Union[BarType, int]
     text: str
     size: Optional[Tuple[int, int]]  # picture size in pixels; None: the natural size
+    mono: bool  # two colours for label printers, 1-bit BMP and PNG
 
     # the control's properties
     barBackColor: int  # setter takes Colour
@@ -130,6 +135,9 @@ class Barcode:
     barcheckCharacter: bool
     standAlone: bool
     barguardBars: bool
+    barECLevel: str  # 2-D: QR "L"/"M"/"Q"/"H", PDF417 "0".."8", Aztec percent; "" the symbol's default
+    barSymbolSize: str  # 2-D: QR version "1".."40", Data Matrix "RxC"/"rectangle", PDF417 columns
+    barGS1: bool  # 2-D: the text is GS1 element strings "(01)...(17)..."
 
     @property
     def warnings(self) -> list[str]:
@@ -164,6 +172,7 @@ class Chart:
     type: Union[_ChartType, int]
     columns: list[Tuple[int, int, str]]  # setter takes Sequence[Column]
     size: Tuple[int, int]  # outer size in pixels (15 twips each)
+    mono: bool  # two colours, 1-bit BMP and PNG
 
     Columns: int
     CurrentColumn: int

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -79,6 +80,52 @@ TEST_F(AtomicFileTest, CommitPutsTheWholeFileInPlaceWithTheRightMode) {
   EXPECT_EQ(slurp(kept), "newer");
   EXPECT_EQ(modeOf(kept), 0640u);
   EXPECT_EQ(entries(), (std::vector<std::string>{"kept.bin", "out.bin"})) << "no temporary file is left";
+}
+
+// A name that holds anything but a regular file (a symbolic link, which is
+// replaced and not followed, a FIFO, a device) gives the new file a new
+// file's mode, never that of the link's target or of the device.
+TEST_F(AtomicFileTest, TheModeIsTakenOnlyFromARegularFile) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const std::string linkTarget = path("target.bin");
+  std::ofstream(linkTarget) << "target";
+  ::chmod(linkTarget.c_str(), 0751);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    mode_t mode;
+  } cases[] = {
+      {"regular", [](const std::string& p) { std::ofstream(p) << "old", ::chmod(p.c_str(), 0604); }, 0604},
+      {"link", [&](const std::string& p) { ASSERT_EQ(::symlink(linkTarget.c_str(), p.c_str()), 0); }, 0666 & ~mask},
+      {"dangling", [&](const std::string& p) { ASSERT_EQ(::symlink("nowhere", p.c_str()), 0); }, 0666 & ~mask},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 0666 & ~mask},
+  };
+  for (const Case& c : cases) {
+    const std::string p = path(c.name);
+    c.make(p);
+    common::writeFileAtomically(p, "new", common::Durability::NoFlush);
+    struct stat st {};
+    ASSERT_EQ(::lstat(p.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name << ": the name holds the new file";
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+    EXPECT_EQ(slurp(p), "new") << c.name;
+  }
+  EXPECT_EQ(modeOf(linkTarget), 0751u);
+  EXPECT_EQ(slurp(linkTarget), "target") << "the link's target is left alone";
+  EXPECT_EQ(entries(), (std::vector<std::string>{"dangling", "fifo", "link", "regular", "target.bin"}));
+}
+
+// A temporary file a killed write left (".NAME.linovarx-tmp") neither stops
+// the next write of NAME nor is taken for its own.
+TEST_F(AtomicFileTest, ATemporaryFileLeftByAKilledWriteIsLeftAlone) {
+  const std::string target = path("label.png"), left = path(".label.png.linovarx-tmp");
+  std::ofstream(target) << "old";
+  std::ofstream(left) << "left";
+  common::writeFileAtomically(target, "new", common::Durability::NoFlush);
+  EXPECT_EQ(slurp(target), "new");
+  EXPECT_EQ(slurp(left), "left");
+  EXPECT_EQ(entries(), (std::vector<std::string>{".label.png.linovarx-tmp", "label.png"}));
 }
 
 TEST_F(AtomicFileTest, AnAbandonedOrKilledWriteLeavesNothingAndKeepsTheOldFile) {

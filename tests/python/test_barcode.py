@@ -50,6 +50,34 @@ def test_round_trip_through_zxing(type_, text, props, expected, xsize):
     assert b.warnings == []
 
 
+# The 2-D symbols, with modules of 2 pixels and no text under them.
+MATRIX_ROUND_TRIPS = [
+    (linovarx.BarType.QRCODE, "https://example.com/Grüße", {"barECLevel": "H"}),
+    (linovarx.BarType.DATAMATRIX, "Data Matrix", {"barSymbolSize": "rectangle"}),
+    (linovarx.BarType.PDF417, "PDF417 text", {"barECLevel": "5", "barSymbolSize": "4"}),
+    ("AZTEC", "Aztec Code", {"barECLevel": "36"}),
+]
+
+
+@pytest.mark.parametrize("type_, text, props", MATRIX_ROUND_TRIPS, ids=lambda v: str(v)[:20])
+def test_two_dimensional_symbols_read_back(type_, text, props):
+    b = linovarx.Barcode(type=type_, text=text, Xsize=2, bardrawText=False, **props)
+    results = zxingcpp.read_barcodes(b.image()[..., ::-1].copy())
+    assert [r.text for r in results if r.valid] == [text]
+    assert b.state()["barECLevel"] == props["barECLevel"] if "barECLevel" in props else True
+
+
+def test_gs1_data_matrix_and_what_a_symbol_cannot_hold():
+    b = linovarx.Barcode(type="DATAMATRIX", text="(01)09501101530003(17)250101", barGS1=True, Xsize=2)
+    (r,) = zxingcpp.read_barcodes(b.image()[..., ::-1].copy())
+    assert r.symbology_identifier == "]d2" and r.text == "010950110153000317250101"
+    b = linovarx.Barcode(type=linovarx.BarType.QRCODE, text="x" * 3000, barECLevel="L")
+    with pytest.raises(linovarx.Error) as e:
+        b.render()
+    assert e.value.number == 6
+    assert "the text needs 3,000 bytes; a QR code holds at most 2,953 at level L" in str(e.value)
+
+
 def test_every_format_holds_the_same_picture(tmp_path):
     b = linovarx.Barcode(type="EAN13", text="590123412345", Xsize=2, barForeColor="#103070")
     image = b.image()
@@ -273,7 +301,7 @@ def test_stubs_name_every_attribute_and_function():
 
 
 @pytest.mark.parametrize("store, message", [
-    ('{"barType": 99}', "barType 99 is outside the enumeration (0 to 15): it draws no symbol"),
+    ('{"barType": 99}', "barType 99 is outside the enumeration (0 to 19): it draws no symbol"),
     ('{"Xsize": -3}', "Xsize -3 is below 1: the bars would have no width"),
     ('{"Xsize": 0}', "Xsize 0 is below 1: the bars would have no width"),
 ])

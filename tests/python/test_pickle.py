@@ -22,6 +22,7 @@ BARCODES = [
     dict(type="CODABAR", text="40156", barCODABARStartChar="C", barCODABARStopChar="D", barcheckCharacter=False,
          Hsize=0.3, Nsize=3, bartopMargin=4, barleftMargin=20, standAlone=True),
     dict(type="POSTNET", text="555551237", barpostnetHeightTallBar=30, barpostnetHeightShortBar=12, barHeight=40),
+    dict(type="BAR39", text="MONO-1", mono=True, barForeColor="#202020"),
 ]
 
 COPIES = {
@@ -39,7 +40,8 @@ def test_barcode_copy_draws_the_same_bytes(props, how):
     twin = COPIES[how](original)
     assert type(twin) is linovarx.Barcode and twin is not original
     assert twin.state() == original.state()
-    assert (twin.barsupplement, twin.standAlone, twin.size) == (original.barsupplement, original.standAlone, original.size)
+    assert (twin.barsupplement, twin.standAlone, twin.size, twin.mono) == (
+        original.barsupplement, original.standAlone, original.size, original.mono)
     for f in FORMATS:
         assert twin.render(f) == original.render(f), f
 
@@ -56,6 +58,7 @@ def test_a_barcode_copy_is_a_control_of_its_own():
 CHARTS = [
     dict(type="bar", columns=[(30, "#C00000", "north"), (55, "#0000FF", "süd"), (-5, 0, "loss"), 12]),
     dict(type="pie", columns=[(3, "#00A000", "a"), (4, "#A000A0", "b")], size=(320, 200), ShowLegend=False),
+    dict(type="bar", columns=[5, 7], mono=True),
 ]
 
 
@@ -73,7 +76,7 @@ def test_chart_copy_draws_the_same_bytes(props, how):
     original.CurrentColumn = 2  # the column the per-column properties address
     twin = COPIES[how](original)
     assert type(twin) is linovarx.Chart and twin is not original
-    assert twin.columns == original.columns and twin.size == original.size
+    assert twin.columns == original.columns and twin.size == original.size and twin.mono == original.mono
     for name in ("Columns", "CurrentColumn", "ShowLegend", "ChartType", "Value", "BarColour", "LegendLabel"):
         assert getattr(twin, name) == getattr(original, name), name
     for f in FORMATS:

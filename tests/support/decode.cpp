@@ -53,7 +53,7 @@ std::vector<Decoded> decodeZXing(const host::Picture& picture, const DecodeOptio
   std::vector<Decoded> out;
   for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
     if (!r.isValid()) continue;
-    out.push_back({ZXing::ToString(r.format()), r.text()});
+    out.push_back({ZXing::ToString(r.format()), r.text(), r.symbologyIdentifier()});
   }
   return out;
 }
@@ -75,7 +75,7 @@ std::vector<Decoded> decodeZBar(const host::Picture& picture, const DecodeOption
   scanner.scan(zimage);
   std::vector<Decoded> out;
   for (zbar::Image::SymbolIterator s = zimage.symbol_begin(); s != zimage.symbol_end(); ++s) {
-    out.push_back({s->get_type_name(), s->get_data()});
+    out.push_back({s->get_type_name(), s->get_data(), {}});
   }
   return out;
 }

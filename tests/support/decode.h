@@ -12,6 +12,7 @@ namespace testsupport {
 struct Decoded {
   std::string format;  // the reader's own name, e.g. "Code39" (zxing), "CODE-39" (zbar)
   std::string text;    // UTF-8
+  std::string symbologyIdentifier;  // zxing: "]d2" for GS1 Data Matrix and the like; zbar: empty
 };
 
 struct DecodeOptions {

@@ -19,25 +19,6 @@ namespace {
 
 using namespace designer_test;
 
-// Runs `act` on the first modal dialog of type D that opens while `open`
-// runs (a dialog's own event loop calls it).
-template <class D>
-bool onDialog(const std::function<void()>& open, const std::function<void(D&)>& act) {
-  bool seen = false;
-  std::function<void()> poll;
-  poll = [&] {
-    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      seen = true;
-      act(*d);
-      return;
-    }
-    QTimer::singleShot(10, poll);
-  };
-  QTimer::singleShot(0, poll);
-  open();
-  return seen;
-}
-
 // What the user sees: every control's grid values, and the form's pixels.
 struct Seen {
   QStringList names;
@@ -75,7 +56,7 @@ TEST_F(DesignerTest, GridShowsWhatTheControlWroteBack) {
   HostedControl* bc = w.insert("LinovarX");
   auto& bw = static_cast<host::qt::BarcodeWidget&>(bc->widget());
   editAll(w, {{"barType", "EAN13"}, {"barcode", "590123412345"}});
-  bw.repaint();  // the encoder appends the check digit as it paints
+  paintNow(bw);  // the encoder appends the check digit as it paints
   EXPECT_EQ(w.grid().value("barcode"), "5901234123457");
   EXPECT_EQ(w.grid().value("Lsize"), QString::number(bw.control().Lsize()));
   EXPECT_NE(w.grid().value("Lsize"), "0");
@@ -176,6 +157,7 @@ TEST_F(DesignerTest, NewControlsGoToFreePlacesAndHandlesResizeThroughTheContaine
   capture(w);
   activate(w);
   for (const char* cls : {"LinovarX", "LinovarX", "Stelo"}) ASSERT_NE(w.insert(cls), nullptr);
+  w.setSnap(false);  // sizes to the pixel
   const auto& cs = w.controls();
   for (std::size_t i = 0; i < cs.size(); ++i) {
     const QRect g = cs[i]->widget().geometry();
@@ -368,15 +350,19 @@ TEST_F(DesignerTest, StatusBarShowsTheWarningsOfTheSelectedBarcode) {
        "LinovarX1: warning: check digit should be 7, not 8"},
       // A paint that stops with a run-time error says so, as the command line does.
       {{{"barcode", "59012341234X"}}, "LinovarX1: error 9: Subscript out of range: 'X' at position 12 is not a digit"},
+      // A 2-D kind and its settings from the type row and the grid.
+      {{{"barType", "QRCODE"}, {"barECLevel", "L"}, {"barcode", QString(3000, 'x')}},
+       "LinovarX1: error 6: Overflow: the text needs 3,000 bytes; a QR code holds at most 2,953 at level L"},
+      {{{"barType", "DATAMATRIX"}, {"barGS1", "True"}, {"barSymbolSize", "rectangle"}, {"barcode", "(01)09501101530003"}}, ""},
   };
   for (const auto& t : cases) {
     editAll(w, t.edits);
-    bw.repaint();
+    paintNow(bw);
     EXPECT_EQ(w.warnings().text(), QString::fromUtf8(t.warning));
     if (*t.warning) keepShot(w, "designer-warning");
   }
   editAll(w, {{"barcode", "59012341234"}});
-  bw.repaint();
+  paintNow(bw);
   EXPECT_FALSE(w.warnings().text().isEmpty());
   w.insert("Stelo");  // another selection: its warnings (none)
   EXPECT_TRUE(w.warnings().text().isEmpty());

@@ -106,11 +106,11 @@ TEST_F(DesignerTest, DesignAndRunModesAndGridEdits) {
   EXPECT_EQ(w.grid().value("barType"), "CODE128");
   EXPECT_EQ(w.grid().value("barUPCEANSupplement5"), "False");
 
-  // Dragging moves a control in Design mode.
+  // Dragging moves a control in Design mode (with Alt, off the snap grid).
   QWidget& bw = bc->widget();
   const QPoint start = bw.pos();
   auto send = [&](QEvent::Type t, QPoint at, Qt::MouseButtons held) {
-    QMouseEvent e(t, QPointF(at), QPointF(bw.mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QMouseEvent e(t, QPointF(at), QPointF(bw.mapToGlobal(at)), Qt::LeftButton, held, Qt::AltModifier);
     QApplication::sendEvent(&bw, &e);
   };
   send(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "apps/designer/designer_window.h"
 #include "tests/support/qt_app.h"
@@ -52,6 +54,10 @@ inline QByteArray readAll(const QString& p) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Paints a control now, as its view does when the event loop runs: the
+// view draws the form's widgets through its scene, so repaint() waits too.
+inline void paintNow(QWidget& w) { (void)w.grab(); }
+
 inline QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // Saves a screenshot into the artefact folder, to be looked at.
@@ -75,19 +81,39 @@ inline void editAll(DesignerWindow& w, const std::vector<std::pair<QString, QStr
 }
 
 // A left-button press, move and release on `w`, at points in its own
-// coordinates when the press happens; like a real mouse, the later points
-// stay where they are on the screen while `w` moves.
-inline void drag(QWidget& w, QPoint from, QPoint to) {
+// coordinates when the press happens (in screen pixels: at a zoom of 200%,
+// 32 of them are 16 form pixels); like a real mouse, the later points stay
+// where they are on the screen while `w` moves.
+inline void drag(QWidget& w, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const QPoint origin = w.mapToGlobal(QPoint(0, 0));
   auto send = [&](QEvent::Type t, QPoint at, Qt::MouseButtons held) {
     const QPoint global = origin + at;
-    QMouseEvent e(t, QPointF(w.mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+    QMouseEvent e(t, QPointF(w.mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held, modifiers);
     QApplication::sendEvent(&w, &e);
   };
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);
   send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
   send(QEvent::MouseMove, to, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// Runs `act` on the first modal dialog of type D that opens while `open`
+// runs (a dialog's own event loop calls it).
+template <class D>
+bool onDialog(const std::function<void()>& open, const std::function<void(D&)>& act) {
+  bool seen = false;
+  std::function<void()> poll;
+  poll = [&] {
+    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+      seen = true;
+      act(*d);
+      return;
+    }
+    QTimer::singleShot(10, poll);
+  };
+  QTimer::singleShot(0, poll);
+  open();
+  return seen;
 }
 
 }  // namespace designer_test

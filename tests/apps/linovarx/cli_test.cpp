@@ -223,7 +223,7 @@ TEST_F(CliTest, BadUsageEndsWithStatusTwoAndNoFile) {
       {"render", "--type", "NOPE", "-o", out},
       {"render", "--type", "bar39", "-o", out},
       // Values that draw nothing: the setters take them, the command line does not.
-      {"render", "--type", "16", "-o", out},
+      {"render", "--type", "20", "-o", out},
       {"render", "--type", "-1", "-o", out},
       {"render", "--set", "barType=99", "-o", out},
       {"render", "--set", "Xsize=0", "-o", out},
@@ -276,6 +276,8 @@ TEST_F(CliTest, WarningsAndStrict) {
                                                      "\"59012341234\" has 11"},
       {{"--type", "EAN8", "--text", "735135"}, "EAN-8 takes 7 digits, or 8 with the check digit; "
                                                "\"735135\" has 6"},
+      {{"--type", "EAN13", "--text", "HELLO-123"}, "EAN-13 takes 12 digits, or 13 with the check digit; "
+                                                   "\"HELLO-123\" has 9 characters, 3 of them digits"},
       {{"--type", "UPCA", "--text", "03600029145", "--set", "barcheckCharacter=False"},
        "UPC-A needs a check digit after its 11 digits; \"03600029145\" has none and barcheckCharacter is off, so "
        "the symbol is one digit short"},
@@ -441,7 +443,8 @@ TEST_F(ProgramTest, ExitStatusesAndMessages) {
   fs::remove(file("ok.bmp"));
 
   EXPECT_EQ(shell("render --type BAR39 -o " + file("no/x.bmp"), errFile), 1);
-  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found\n");
+  EXPECT_EQ(slurp(errFile), "linovarx: error 76: Path not found: " + file("no/x.bmp") + ": " + file("no") +
+                                ": No such file or directory\n");
   EXPECT_EQ(shell("render --type BAR39 --bogus -o " + file("x.bmp"), errFile), 2);
   EXPECT_NE(slurp(errFile).find("usage: linovarx render"), std::string::npos);
   fs::remove(errFile);

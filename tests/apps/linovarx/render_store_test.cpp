@@ -68,7 +68,7 @@ TEST_F(RenderStore, LoadedValuesThatDrawNothingAreWarnedAbout) {
     const char* warning;  // after "--load FILE: "
   };
   const Case cases[] = {
-      {R"({"barType": 99})", "barType 99 is outside the enumeration (0 to 15): it draws no symbol"},
+      {R"({"barType": 99})", "barType 99 is outside the enumeration (0 to 19): it draws no symbol"},
       {R"({"Xsize": -3})", "Xsize -3 is below 1: the bars would have no width"},
       {R"({"Xsize": 0})", "Xsize 0 is below 1: the bars would have no width"},
   };
@@ -127,7 +127,9 @@ TEST_F(RenderStore, GalleryDrawsEverySymbologyWithItsCheckOnAndOff) {
   for (const auto& e : barcode::findMember("barType")->enums) {
     std::string stem = common::toUtf8(e.name);
     for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const std::string& s : {stem, stem + "-nocheck"}) {
+    const bool twoD = barcode::isTwoDimensional(e.value);  // no check character: one row
+    EXPECT_FALSE(twoD && std::binary_search(names.begin(), names.end(), stem + "-nocheck.png")) << stem;
+    for (const std::string& s : twoD ? std::vector<std::string>{stem} : std::vector<std::string>{stem, stem + "-nocheck"}) {
       for (const char* ext : {".bmp", ".png", ".svg"})
         EXPECT_TRUE(std::binary_search(names.begin(), names.end(), s + ext)) << s + ext;
       EXPECT_NE(index.find("src=\"" + s + ".png\""), std::string::npos) << s;

@@ -27,7 +27,9 @@ TEST(DispatchTest, MembersInSlotOrder) {
       "Hsize", "Isize", "Nsize", "Lsize", "barsupSeparation", "barsupHeight", "barCode128Set",
       "barUPCEANSupplement2", "barUPCEANSupplement5", "barCODABARStopChar", "barCODABARStartChar", "barUPCESytem",
       "barsupplement", "bartextOnTop", "bardrawText", "barFontColor", "barFont", "barcheckCharacter", "standAlone",
-      "barguardBars"};
+      "barguardBars",
+      // the 2-D symbols' settings, after the interface's own
+      "barECLevel", "barSymbolSize", "barGS1"};
   std::vector<std::string> gotMethods, gotProperties;
   bool propertySeen = false;
   for (const Member& m : barcode::members()) {
@@ -85,8 +87,8 @@ TEST_F(ControlTest, SetPropertyByNameWithVariantRules) {
   EXPECT_EQ(control.barType(), barcode::EAN13);
   barcode::setProperty(control, "barType", Variant(u" 0 "));
   EXPECT_EQ(control.barType(), barcode::BAR39);
-  barcode::setProperty(control, "barType", Variant(u"16"));  // not range-checked
-  EXPECT_EQ(control.barType(), 16);
+  barcode::setProperty(control, "barType", Variant(u"20"));  // not range-checked
+  EXPECT_EQ(control.barType(), 20);
   barcode::setProperty(control, "barCode128Set", Variant(u"Code128C"));
   EXPECT_EQ(control.barCode128Set(), barcode::Code128C);
   barcode::setProperty(control, "barUPCESytem", Variant(u"cSystem0"));

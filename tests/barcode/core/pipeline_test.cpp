@@ -24,7 +24,8 @@ TEST(SymbologyTable, EachValueHasItsNameAndEncoder) {
       {u"UPCA", &L::paintUPCA},            {u"IND25", &L::paintIND25},       {u"MAT25", &L::paintMAT25},
       {u"CODE93", &L::paintBAR93},         {u"EAN13", &L::paintEAN13},       {u"EAN8", &L::paintEAN8},
       {u"UPCE", &L::paintUPCE},            {u"CODE128", &L::paintCode128},   {u"CODE93EXT", &L::paintBAR93Ext},
-      {u"POSTNET", &L::paintPOSTNET},
+      {u"POSTNET", &L::paintPOSTNET},      {u"QRCODE", &L::paintQRCODE},     {u"DATAMATRIX", &L::paintDATAMATRIX},
+      {u"PDF417", &L::paintPDF417},        {u"AZTEC", &L::paintAZTEC},
   };
   barcode::i32 value = 0;
   for (const Row& r : rows) {
@@ -32,7 +33,7 @@ TEST(SymbologyTable, EachValueHasItsNameAndEncoder) {
     EXPECT_TRUE(barcode::encoderFor(value) == r.encoder) << value;
     ++value;
   }
-  for (const barcode::i32 unknown : {16, -1, 1000}) {
+  for (const barcode::i32 unknown : {20, -1, 1000}) {
     EXPECT_TRUE(barcode::barTypeName(unknown).empty());
     EXPECT_EQ(barcode::encoderFor(unknown), nullptr);
   }
@@ -111,7 +112,7 @@ TEST_F(ControlTest, BarHeightIsFixedOrAutomatic) {
 }
 
 TEST_F(ControlTest, UnknownBarTypeKeepsLsize) {
-  for (const barcode::i32 type : {16, -1}) {
+  for (const barcode::i32 type : {20, -1}) {
     st().barType = type;
     st().Lsize = 77;
     control.calculateSizes();
@@ -263,14 +264,15 @@ TEST_F(LayoutTest, OnlyTheRowsALayoutUsesAreComputed) {
   EXPECT_EQ(layout(barcode::BAR39, u"ABC"), (P{{24, 4, u"ABC"}}));  // (50 - 21) / 2 = 14.5 -> 14
 }
 
-// The whole pipeline, with an encoder that paints nothing (barType 16).
+// The whole pipeline, with an encoder that paints nothing (barType 20, past
+// the last enumerator).
 TEST_F(ControlTest, PaintWithoutEncoderPrintsTheTextAtTheLeftMargin) {
   surface.fixedWidth = 7;
   surface.fixedHeight = 13;
   st().Lsize = 100;
   st().displayText = u"stale";
   st().barsymbolEnd = 99;
-  for (const barcode::i32 type : {16, -1}) {
+  for (const barcode::i32 type : {20, -1}) {
     surface.prints.clear();
     const int clears = surface.clears;
     control.barType(type);

@@ -202,6 +202,22 @@ TEST_F(FtpModule, ConnectionFailuresShowTheWarningAndEnd) {
   }
 }
 
+// An option the network library refuses (here a password longer than the
+// 8 MB it takes) fails the call with the option's name and the library's
+// text in the connection's failure box; the server never sees a log-in.
+TEST_F(FtpModule, RefusedTransferOptionIsNamedInTheFailureBox) {
+  startServer();
+  ModuloWinInet ftp(ui_, errors_);
+  account(ftp, server_->port(), std::string(9 << 20, 'k'));
+  const std::string text = endsWithOneBox([&] { return provaDownloadFile(ftp, downloads().string()); });
+  EXPECT_EQ(text, std::string(kFtpConnectFailedText) +
+                      "\rERRORE (codice 12009: opzione di trasferimento rifiutata dalla libreria di rete "
+                      "(CURLOPT_PASSWORD: A libcurl function was given a bad argument))");
+  EXPECT_EQ(ftp.UltimoErroreDll, ftp::kErrorInvalidOption);
+  EXPECT_EQ(serverLog().find("USER"), std::string::npos) << serverLog();
+  EXPECT_FALSE(fs::exists(downloads() / "DOWN_Prova.PDF"));
+}
+
 TEST_F(FtpModule, LocalFailuresNameTheirCause) {
   startServer();
   struct Case {

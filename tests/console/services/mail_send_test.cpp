@@ -112,6 +112,7 @@ TEST_F(MailSend, ButtonSendsOneMessageOverTlsAndConfirms) {
 }
 
 TEST_F(MailSend, FailuresNameTheirCauseAndSendNothing) {
+  const std::string hugePassword(9 << 20, 'k');
   struct Case {
     const char* name;
     bool plainServer;
@@ -130,6 +131,10 @@ TEST_F(MailSend, FailuresNameTheirCauseAndSendNothing) {
        "Connessione TLS con il server di posta"},
       {"nothing listening", false, false, kPassword, true, mail::kErrorUnreachable,
        "NON raggiungibile"},
+      // An option the network library refuses (a password over the 8 MB it
+      // takes) stops the send before anything goes out, and is named.
+      {"option refused", false, true, hugePassword.c_str(), true, mail::kErrorOptionRefused,
+       "CURLOPT_PASSWORD: A libcurl function was given a bad argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

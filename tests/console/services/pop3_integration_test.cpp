@@ -233,6 +233,22 @@ TEST(MailRetrievalPeer, ServerThatDoesNotAnswerOrRefusesIsReportedAndTheSocketCl
   }
 }
 
+// pop3/port is range-checked on its whole value: the peer's port plus 2^32
+// is out of range, and the socket control refuses it (380) before anything
+// connects, rather than narrowing it to the peer's port.
+TEST(MailRetrievalPeer, PortOutOfRangeIsRefusedNotNarrowed) {
+  ScriptedPeer peer(QStringLiteral("normal"));
+  ASSERT_NE(peer.port, 0);
+  const long long wrapped = (1LL << 32) + peer.port;
+  Console console("[pop3]\nserver=127.0.0.1\nport=" + std::to_string(wrapped) +
+                  "\nuser=u\npassword=p\ntimeout_seconds=2\n");
+
+  EXPECT_FALSE(console.click("TastoScaricaEMail"));
+
+  ASSERT_EQ(console.ui.boxes.size(), 1u);
+  EXPECT_EQ(console.ui.boxes[0].text, "Run-time error '380':\n\nInvalid property value");
+}
+
 TEST(MailRetrievalPeer, SecondClickDuringARetrievalIsIgnored) {
   ScriptedPeer peer(QStringLiteral("normal"));
   ASSERT_NE(peer.port, 0);

@@ -110,4 +110,33 @@ TEST(SvgDocument, WritesTextsWithRoundedDecimalsAndEscapedNames) {
             std::string::npos);
 }
 
+// Only characters XML 1.0 allows reach the document: U+FFFE, U+FFFF and
+// bytes that are not UTF-8 (a surrogate, an overlong form, a cut sequence)
+// become U+FFFD in texts and font names; every other character is kept.
+TEST(SvgDocument, WritesOnlyCharactersXmlAllows) {
+  struct Case {
+    const char* given;
+    const char* written;
+  } cases[] = {
+      {"A\xEF\xBF\xBF" "B", "A\xEF\xBF\xBD" "B"},          // U+FFFF
+      {"\xEF\xBF\xBE", "\xEF\xBF\xBD"},                    // U+FFFE
+      {"\xED\xA0\x80x", "\xEF\xBF\xBDx"},                  // a surrogate
+      {"\xC0\x80", "\xEF\xBF\xBD"},                        // an overlong NUL
+      {"a\xE2\x82", "a\xEF\xBF\xBD"},                      // cut short
+      {"\x80z", "\xEF\xBF\xBDz"},                          // a lone continuation byte
+      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD"},                // beyond U+10FFFF
+      {"\xEF\xBF\xBD\xEF\xB7\x90\xF0\x9F\xBF\xBF\xC3\xA9\xE2\x82\xAC",  // kept: U+FFFD U+FDD0 U+1FFFF é €
+       "\xEF\xBF\xBD\xEF\xB7\x90\xF0\x9F\xBF\xBF\xC3\xA9\xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    CairoSurface::TextRun run;
+    run.sizePx = 11;
+    run.text = c.given;
+    run.font.name = c.given;
+    const std::string svg = documentOf(1, {0xFFFFFF}, {run});
+    EXPECT_NE(svg.find(std::string("font-family=\"") + c.written + "\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find(std::string("preserve\">") + c.written + "</text>"), std::string::npos) << svg;
+  }
+}
+
 }  // namespace

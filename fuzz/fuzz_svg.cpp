@@ -1,0 +1,109 @@
+// Both SVG writers parsed back as XML: the barcode's (its own document of
+// rectangles and <text> elements) and the chart's (cairo's SVG surface). Any
+// document libxml2 finds ill-formed is a crash. The first byte picks the
+// writer (bit 0) and, for the barcode, the symbology; the rest is lines
+// "name=value" set by name on the control (a value starting with '#' is a
+// number), as in the properties and chart targets.
+
+#include <libxml/parser.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "barcode/core/dispatch.h"
+#include "barcode/core/drawing.h"
+#include "chart/dispatch.h"
+#include "chart/image.h"
+#include "common/error.h"
+#include "common/text.h"
+#include "common/variant.h"
+
+namespace {
+
+// Calls set(name, value) for every line "name=value" of `rest`.
+template <class Set>
+void eachSetting(std::string_view rest, Set&& set) {
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, eq), raw = line.substr(eq + 1);
+    try {
+      const common::Variant value = !raw.empty() && raw[0] == '#'
+                                        ? common::Variant(common::parseNumber(common::toUtf16(raw.substr(1))))
+                                        : common::Variant(common::toUtf16(raw));
+      set(name, value);
+    } catch (const common::RuntimeError&) {
+      // The setter refuses; the property keeps its value.
+    }
+  }
+}
+
+// Silences libxml2's own messages: the check below says what failed.
+void quiet(void*, const char*, ...) {}
+
+void mustBeWellFormed(const std::vector<std::uint8_t>& document) {
+  static const bool ready = [] {
+    xmlInitParser();
+    xmlSetGenericErrorFunc(nullptr, quiet);
+    return true;
+  }();
+  (void)ready;
+  xmlDocPtr doc = xmlReadMemory(reinterpret_cast<const char*>(document.data()), static_cast<int>(document.size()),
+                                "fuzz.svg", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) {
+    const xmlError* e = xmlGetLastError();
+    std::fprintf(stderr, "ill-formed SVG: %s\n%.*s\n", e && e->message ? e->message : "?",
+                 static_cast<int>(document.size() < 4000 ? document.size() : 4000),
+                 reinterpret_cast<const char*>(document.data()));
+    std::abort();
+  }
+  xmlFreeDoc(doc);
+}
+
+void barcodeSvg(std::uint8_t how, std::string_view rest) {
+  barcode::BarcodeImage image;
+  barcode::LinovarX& control = image.control();
+  control.barType(static_cast<std::int32_t>((how >> 1) % 16));
+  eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
+    barcode::setProperty(control, name, value);
+  });
+  try {
+    const barcode::ImageSize size = image.naturalSize();
+    // A picture the size of a wall says nothing more and takes seconds.
+    if (static_cast<long long>(size.width) * size.height > 4'000'000) return;
+    mustBeWellFormed(image.bytes(barcode::ImageFormat::SVG));
+  } catch (const common::RuntimeError&) {
+  }
+}
+
+void chartSvg(std::uint8_t how, std::string_view rest) {
+  chart::ChartImage image(160 + (how >> 1) % 8 * 40, 120 + (how >> 4) % 8 * 30, chart::ChartBoxes::Vector);
+  chart::Stelo& control = image.control();
+  eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
+    chart::setProperty(control, name, value);
+  });
+  try {
+    mustBeWellFormed(image.bytes(host::ImageFormat::SVG));
+  } catch (const common::RuntimeError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1)
+    chartSvg(data[0], rest);
+  else
+    barcodeSvg(data[0], rest);
+  return 0;
+}
