@@ -23,6 +23,7 @@ BARCODES = [
          Hsize=0.3, Nsize=3, bartopMargin=4, barleftMargin=20, standAlone=True),
     dict(type="POSTNET", text="555551237", barpostnetHeightTallBar=30, barpostnetHeightShortBar=12, barHeight=40),
     dict(type="BAR39", text="MONO-1", mono=True, barForeColor="#202020"),
+    dict(type="QRCODE", text="HELLO 2D", barECLevel="H", Xsize=3),
 ]
 
 COPIES = {

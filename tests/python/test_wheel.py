@@ -23,9 +23,9 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 
 # Sonames the wheel may leave to the system: cairo, pango (with the glib,
 # gobject and harfbuzz it is built on), zlib, the C and C++ run-times; and the
-# 2-D encoders.
+# 2-D encoders (libqrencode, libdmtx, libzint).
 SYSTEM = re.compile(r"lib(cairo|pango-1\.0|pangocairo-1\.0|glib-2\.0|gobject-2\.0|harfbuzz|z|stdc\+\+|m|gcc_s|c"
-                    r"|qrencode|dmtx)\.so\.[0-9]+$|ld-linux-x86-64\.so\.2$")
+                    r"|qrencode|dmtx|zint)\.so(\.[0-9]+)+$|ld-linux-x86-64\.so\.2$")
 
 
 def run(*args, **kwargs):
