@@ -428,7 +428,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     } else {
       out << "\nCommands:\n"
              "  render    draw the chart with its legend to a BMP, PNG, SVG or PDF file\n"
-             "Run \"stelo render --help\" for its options.\n";
+             "Run \"stelo render --help\" for its options.\n\n"
+             "Examples:\n"
+             "  stelo render --type bar --column 1:40:#FF0000:North --column 2:25 -o chart.png\n"
+             "  stelo render --type pie --data sales.csv --size 640x360px -o pie.svg\n"
+             "  stelo render --load chart.json --data sales.csv --no-legend -o chart.pdf\n";
     }
     return 0;
   }
