@@ -7,7 +7,7 @@
 if(PROJECT_IS_TOP_LEVEL)
   set(lsk_qt_default ON)
 else()
-  find_package(Qt6 QUIET COMPONENTS Core Gui Widgets)
+  find_package(Qt6 QUIET COMPONENTS Core Gui Widgets Network)
   set(lsk_qt_default ${Qt6_FOUND})
 endif()
 
