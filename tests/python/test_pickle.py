@@ -26,6 +26,14 @@ BARCODES = [
     dict(type="QRCODE", text="HELLO 2D", barECLevel="H", Xsize=3),
 ]
 
+def same_file(a, b):
+    # A PDF file holds the second it was made in, and cairo numbers the
+    # surfaces of a chart's SVG file with a counter of the process: two files
+    # of one control may differ there alone.
+    made = re.compile(rb"/CreationDate \(D:[0-9]+Z?\)|surface[0-9]+")
+    return made.sub(b"", a) == made.sub(b"", b)
+
+
 COPIES = {
     "pickle": lambda o: pickle.loads(pickle.dumps(o)),
     "pickle protocol 2": lambda o: pickle.loads(pickle.dumps(o, protocol=2)),
@@ -44,7 +52,7 @@ def test_barcode_copy_draws_the_same_bytes(props, how):
     assert (twin.barsupplement, twin.standAlone, twin.size, twin.mono) == (
         original.barsupplement, original.standAlone, original.size, original.mono)
     for f in FORMATS:
-        assert twin.render(f) == original.render(f), f
+        assert same_file(twin.render(f), original.render(f)), f
 
 
 def test_a_barcode_copy_is_a_control_of_its_own():
@@ -63,13 +71,6 @@ CHARTS = [
 ]
 
 
-def same_chart_file(a, b):
-    # cairo numbers the surfaces of an SVG file with a counter of the process,
-    # so two SVG files of one chart differ in those ids alone.
-    ids = re.compile(rb'surface[0-9]+')
-    return ids.sub(b"surface", a) == ids.sub(b"surface", b)
-
-
 @pytest.mark.parametrize("how", COPIES)
 @pytest.mark.parametrize("props", CHARTS, ids=lambda p: p["type"])
 def test_chart_copy_draws_the_same_bytes(props, how):
@@ -81,7 +82,7 @@ def test_chart_copy_draws_the_same_bytes(props, how):
     for name in ("Columns", "CurrentColumn", "ShowLegend", "ChartType", "Value", "BarColour", "LegendLabel"):
         assert getattr(twin, name) == getattr(original, name), name
     for f in FORMATS:
-        assert same_chart_file(twin.render(f), original.render(f)), f
+        assert same_file(twin.render(f), original.render(f)), f
     twin.columns = [1]
     assert original.columns != twin.columns
 
