@@ -153,12 +153,16 @@ void ChartImage::resize(int widthPx, int heightPx) {
 int ChartImage::widthPx() const { return impl_->width; }
 int ChartImage::heightPx() const { return impl_->height; }
 
-void ChartImage::write(const std::string& path, host::ImageFormat format) {
-  switch (format) {
+void ChartImage::write(const std::string& path, std::optional<host::ImageFormat> format) {
+  if (!format) format = host::imageFormatOf(path);
+  if (!format)
+    common::raise(common::kInvalidArgument,
+                  "Invalid procedure call or argument: " + path + " is no .bmp, .png, .svg or .pdf file");
+  switch (*format) {
     case host::ImageFormat::BMP: return host::writeBMP(path, impl_->rows());
     case host::ImageFormat::PNG: return host::writePNG(path, impl_->rows());
     case host::ImageFormat::SVG:
-    case host::ImageFormat::PDF: return impl_->vector(format, [&](const host::VectorFile& file) { file.save(path); });
+    case host::ImageFormat::PDF: return impl_->vector(*format, [&](const host::VectorFile& file) { file.save(path); });
   }
 }
 

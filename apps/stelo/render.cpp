@@ -300,19 +300,21 @@ ColumnData parseColumn(const std::string& arg) {
 
 // The render command's options, parsed in the order given (a later --column
 // for the same column wins). `args` starts with "render".
+enum RenderKey : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave, kMono };
+
+}  // namespace
+
+std::vector<cli::OptionSpec> renderOptions() {
+  return {{"type", kType, true}, {"data", kData, true}, {"column", kColumn, true}, {"no-legend", kNoLegend, false},
+          {"mono", kMono, false}, {"size", kSize, true}, {"load", kLoad, true},     {"save", kSave, true},
+          {"output", 'o', true}};
+}
+
+namespace {
+
 Options parse(const std::vector<std::string>& args) {
-  enum : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave, kMono };
   Options o;
-  cli::parseOptions(args,
-                    {{"type", kType, true},
-                     {"data", kData, true},
-                     {"column", kColumn, true},
-                     {"no-legend", kNoLegend, false},
-                     {"mono", kMono, false},
-                     {"size", kSize, true},
-                     {"load", kLoad, true},
-                     {"save", kSave, true},
-                     {"output", 'o', true}},
+  cli::parseOptions(args, renderOptions(),
                     [&](int key, const std::string& option, const std::string& value) {
                       auto once = [&](std::optional<std::string>& slot) {
                         if (slot) throw UsageError(option + " given twice");
@@ -448,7 +450,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     } else {
       out << "\nCommands:\n"
              "  render    draw the chart with its legend to a BMP, PNG, SVG or PDF file\n"
-             "Run \"stelo render --help\" for its options.\n";
+             "Run \"stelo render --help\" for its options.\n\n"
+             "Examples:\n"
+             "  stelo render --type bar --column 1:40:#FF0000:North --column 2:25 -o chart.png\n"
+             "  stelo render --type pie --data sales.csv --size 640x360px -o pie.svg\n"
+             "  stelo render --load chart.json --data sales.csv --no-legend -o chart.pdf\n";
     }
     return 0;
   }
