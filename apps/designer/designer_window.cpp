@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -156,6 +155,7 @@ DesignerWindow::~DesignerWindow() {
   undo_->clear();
   grid_->setControl(nullptr);
   selected_ = nullptr;
+  selection_.clear();
   controls_.clear();
 }
 
@@ -199,10 +199,12 @@ void DesignerWindow::buildMenus() {
   a->setObjectName(QStringLiteral("insertLinovarX"));
   a->setStatusTip(tr("A barcode control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  designOnly_ << a;
   a = insertMenu->addAction(tr("&Stelo"), this, [this] { insert(kChartClass); });
   a->setObjectName(QStringLiteral("insertStelo"));
   a->setStatusTip(tr("A chart control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+  designOnly_ << a;
 
   buildFormatActions();
 
@@ -516,6 +518,7 @@ void DesignerWindow::setRunMode(bool run) {
   container_.setUserMode(run);
   if (runAction_->isChecked() != run) runAction_->setChecked(run);
   grid_->setEnabled(!run);
+  for (QAction* a : designOnly_) a->setEnabled(!run);
   mode_->setText(run ? tr("Run") : tr("Design"));
   for (const auto& c : controls_) c->widget().update();
   updateUndoActions();

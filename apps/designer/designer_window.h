@@ -259,6 +259,7 @@ class DesignerWindow : public QMainWindow {
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   QUndoStack* undo_ = nullptr;
+  QList<QAction*> designOnly_;  // enabled in Design mode only
   QList<QAction*> formatActions_;
   QString path_;
   std::function<void(const QString&)> report_;
