@@ -32,10 +32,6 @@ namespace designer {
 
 namespace {
 
-// Printers draw from pictures of at most this resolution, a whole fraction
-// of theirs, so a module stays a whole number of the printer's dots.
-constexpr int kMostPrintDpi = 300;
-
 // A page drawn in dots on a white picture.
 QImage pageImage(form::LabelPages& pages, int page) {
   QImage image(pages.pageWidthDots(), pages.pageHeightDots(), QImage::Format_RGB32);
@@ -159,7 +155,7 @@ void LabelSetup::installActions(QMenu& file) {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, &window_);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p, kPreviewDpi); });
     dialog.exec();
   });
   printAction_ = add(tr("&Print..."), [this] {
@@ -302,9 +298,11 @@ void LabelSetup::preparePrinter(QPrinter& printer) const {
   printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-bool LabelSetup::print(QPrinter& printer) {
+bool LabelSetup::print(QPrinter& printer, int mostDpi) {
+  // A whole fraction of the printer's resolution, so a module stays a whole
+  // number of the printer's dots.
   const int dpi = std::max(1, printer.resolution());
-  const int step = std::max(1, (dpi + kMostPrintDpi - 1) / kMostPrintDpi);
+  const int step = std::max(1, (dpi + mostDpi - 1) / mostDpi);
   const int drawDpi = std::clamp(dpi / step, form::kMinDpi, form::kMaxDpi);
   const double scale = static_cast<double>(dpi) / drawDpi;
   try {
@@ -330,18 +328,6 @@ bool LabelSetup::print(QPrinter& printer) {
     return false;
   }
   return true;
-}
-
-QPrintPreviewDialog* LabelSetup::openPreview() {
-  auto* printer = new QPrinter(QPrinter::HighResolution);
-  preparePrinter(*printer);
-  auto* dialog = new QPrintPreviewDialog(printer, &window_);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
-  connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
-  dialog->open();
-  previewDialog_ = dialog;
-  return dialog;
 }
 
 // ---- the grid's rows of the form
