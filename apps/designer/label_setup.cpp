@@ -155,7 +155,7 @@ void LabelSetup::installActions(QMenu& file) {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer);
     QPrintPreviewDialog dialog(&printer, &window_);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p, kPreviewDpi); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
     dialog.exec();
   });
   printAction_ = add(tr("&Print..."), [this] {
@@ -298,9 +298,11 @@ void LabelSetup::preparePrinter(QPrinter& printer) const {
   printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-bool LabelSetup::print(QPrinter& printer, int mostDpi) {
+bool LabelSetup::print(QPrinter& printer) {
   // A whole fraction of the printer's resolution, so a module stays a whole
-  // number of the printer's dots.
+  // number of the printer's dots; at most 300 dpi, which keeps a page's
+  // picture to some 35 MB (the preview keeps each page's, compressed).
+  constexpr int mostDpi = 300;
   const int dpi = std::max(1, printer.resolution());
   const int step = std::max(1, (dpi + mostDpi - 1) / mostDpi);
   const int drawDpi = std::clamp(dpi / step, form::kMinDpi, form::kMaxDpi);

@@ -65,11 +65,10 @@ class LabelSetup : public QObject, public FormRows {
   bool exportTo(const QString& path, int dpi);
   // File > Print and Print Preview draw the pages through this: the page
   // size set from the sheet, each page drawn at a whole fraction of the
-  // printer's resolution, at most `mostDpi` (the preview keeps every page's
-  // picture, so it takes less). False, with the reason reported, when
-  // nothing could be printed.
-  static constexpr int kPrintDpi = 300, kPreviewDpi = 150;
-  bool print(QPrinter& printer, int mostDpi = kPrintDpi);
+  // printer's resolution, at most 300 dpi, so the preview shows the modules
+  // the printer prints. False, with the reason reported, when nothing could
+  // be printed.
+  bool print(QPrinter& printer);
   void preparePrinter(QPrinter& printer) const;
 
   QAction* exportAction() const { return exportAction_; }
