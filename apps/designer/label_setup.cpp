@@ -227,7 +227,10 @@ void LabelSetup::updatePreview() {
     preview_->hide();
     return;
   }
-  // The first row's label at the design resolution, one dot a pixel.
+  // The first row's label at the design resolution, one dot a pixel (of
+  // the screen's: at a device pixel ratio of 2, two dots a form pixel).
+  const double ratio = std::max(1.0, formWidget_.devicePixelRatioF());
+  const int dpi = std::clamp(static_cast<int>(std::lround(form::kDesignDpi * ratio)), form::kMinDpi, form::kMaxDpi);
   form::LabelForm one = form_;
   one.sheet = form::Sheet();
   try {
@@ -235,8 +238,10 @@ void LabelSetup::updatePreview() {
     form::DataTable first = *data_;
     first.rows.resize(1);
     first.lines.resize(1);
-    form::LabelPages pages(design, one, &first, static_cast<int>(form::kDesignDpi));
-    preview_->setPixmap(QPixmap::fromImage(pageImage(pages, 0)));
+    form::LabelPages pages(design, one, &first, dpi);
+    QPixmap picture = QPixmap::fromImage(pageImage(pages, 0));
+    picture.setDevicePixelRatio(dpi / form::kDesignDpi);
+    preview_->setPixmap(picture);
     QStringList said;
     for (const auto& i : pages.issues()) said << QString::fromStdString(i.message);
     if (!said.isEmpty()) window_.statusBar()->showMessage(tr("Row 1: %1").arg(said.join(QStringLiteral("; "))));
