@@ -100,12 +100,17 @@ Options parse(const std::vector<std::string>& args) {
 
 bool wantsExport(const std::vector<std::string>& args) {
   for (const auto& a : args)
-    if (a == "--export" || a.rfind("--export=", 0) == 0) return true;
+    if (a == "--export" || a.rfind("--export=", 0) == 0 || a == "--help" || a == "-h") return true;
   return false;
 }
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") {
+      out << help();
+      return 0;
+    }
   try {
     o = parse(args);
   } catch (const cli::HelpRequested&) {

@@ -317,6 +317,11 @@ TEST_F(Export, TheProgramNeedsNoDisplay) {
   EXPECT_NE(capture(cmd + " 2>&1").find("status=0"), std::string::npos);
   EXPECT_GT(testsupport::readPicture(dir.file("one.png")).width(), 0);  // one sheet of the same label
   EXPECT_NE(capture("'" + bin + "' --export 2>&1; echo status=$?").find("status=2"), std::string::npos);
+  // The help, without a window either.
+  const std::string help = capture("env -u DISPLAY '" + bin + "' --help; echo status=$?");
+  EXPECT_EQ(help.rfind("usage: designer [DESIGN.json]\n", 0), 0u) << help;
+  EXPECT_NE(help.find("A4-3x8: A4, 3 x 8 labels of 70 x 37 mm"), std::string::npos);
+  EXPECT_NE(help.find("status=0"), std::string::npos);
 }
 
 }  // namespace
