@@ -136,7 +136,10 @@ void LabelSetup::installActions(QMenu& file) {
   detachAction_->setEnabled(false);
   exportAction_ = add(tr("&Export..."), [this] {
     QString filter;
-    QString p = QFileDialog::getSaveFileName(&window_, tr("Export labels"), QString(),
+    // Beside the design, under its name.
+    const QFileInfo design(window_.filePath());
+    const QString suggested = window_.filePath().isEmpty() ? QString() : design.path() + "/" + design.completeBaseName() + ".pdf";
+    QString p = QFileDialog::getSaveFileName(&window_, tr("Export labels"), suggested,
                                              tr("PDF (*.pdf);;PNG (*.png);;SVG (*.svg)"), &filter);
     if (p.isEmpty()) return;
     if (QFileInfo(p).suffix().isEmpty())
