@@ -119,6 +119,13 @@ struct ChartImage::Impl {
       b.compose(out.target());
       out.finish();
     }
+    // Cairo's SVG writer (1.16) and a recording it painted from hold each
+    // other, so neither is ever freed (some 10 to 25 KiB a chart); finishing
+    // the recording breaks the hold. Boxes made for this output only are
+    // finished here; the control's own recording boxes are drawn on again
+    // and keep theirs.
+    if (copy)
+      for (const Surface* box : {&b.graph, &b.legend}) cairo_surface_finish((*box)->target());
     done(file);
   }
 
