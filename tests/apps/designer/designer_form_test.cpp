@@ -180,11 +180,8 @@ TEST_F(DesignerTest, ClipboardGoesBetweenProgramsOnX) {
   ASSERT_TRUE(owner.waitForStarted());
   owner.write(theirs);
   owner.closeWriteChannel();
-  QByteArray seen;
-  for (int i = 0; i < 200 && seen.isEmpty(); ++i) {
-    QTest::qWait(20);
-    seen = designer::clipboardControls();
-  }
+  // Until xclip has taken the clipboard over (a loaded machine starts it slowly).
+  for (int i = 0; i < 1000 && !designer::clipboardControls().contains("FROM-THERE"); ++i) QTest::qWait(20);
   w.paste();
   ASSERT_EQ(w.controls().size(), 2u);
   EXPECT_EQ(w.controls()[1]->name(), "LinovarX2");
