@@ -15,7 +15,10 @@ of the runs' ratios, pairing each of our runs with the zint run beside it.
 
     bench/batch_vs_zint.py [--bin build/bin/linovarx] [--lines 10000] [--runs 5]
                            [--formats bmp,png,svg] [--symbologies EAN-13,Code 128]
-                           [--dir /dev/shm] [--taskset 2,3]
+                           [--dir /dev/shm] [--taskset 2,3] [--mono]
+
+--mono draws linovarx's labels in two colours (`batch --mono`: text without
+antialiasing, 1-bit BMP and PNG, as zint's bitmap font gives).
 
 The machine is shared: run it when the load is low, or pin both sides to the
 same cores with --taskset (which also caps linovarx's default jobs at those
@@ -130,6 +133,7 @@ def main():
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the output folders go (default: /dev/shm, a tmpfs)")
     parser.add_argument("--taskset", help="run both sides on these cores (a taskset -c list)")
+    parser.add_argument("--mono", action="store_true", help="linovarx batch --mono (1-bit BMP and PNG)")
     args = parser.parse_args()
     if not os.access(args.bin, os.X_OK):
         sys.exit(f"no linovarx binary at {args.bin} (build it, or pass --bin)")
@@ -145,6 +149,8 @@ def main():
         if n not in SYMBOLOGIES:
             sys.exit(f"unknown symbology {n!r} (know {', '.join(SYMBOLOGIES)})")
     modes = [["--jobs", "1"], []] if has_jobs(args.bin) else [[]]
+    if args.mono:
+        modes = [["--mono", *m] for m in modes]
 
     work = tempfile.mkdtemp(prefix="linovarx-bench-", dir=args.dir)
     load_before = os.getloadavg()[0]
@@ -178,12 +184,14 @@ def main():
                                                 f"{files} files; {res[3].strip()}")
                             (ours if side == "ours" else theirs).append(res)
                             shutil.rmtree(out, ignore_errors=True)
-                    results.append((name, fmt, " ".join(mode) or "default jobs", ours, theirs))
+                    results.append((name, fmt, " ".join(m for m in mode if m != "--mono") or "default jobs", ours,
+                                    theirs))
                     print_row(results[-1], args.lines)
 
         print()
         print(f"{args.lines} lines per run, {args.runs} alternating runs each, 2 px per module with text "
-              f"(linovarx Xsize=2, zint --scale=1){', cores ' + args.taskset if args.taskset else ''}")
+              f"(linovarx Xsize=2{' --mono' if args.mono else ''}, zint --scale=1)"
+              f"{', cores ' + args.taskset if args.taskset else ''}")
         print(f"files written to {file_system(work)} ({work}); {os.cpu_count()} cores, load average "
               f"{load_before:.1f} before and {os.getloadavg()[0]:.1f} after")
         print(f"{'symbology':<9} {'fmt':<4} {'linovarx':<13} {'ours s':>7} {'zint s':>7} {'ours f/s':>9} "

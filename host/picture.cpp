@@ -251,7 +251,9 @@ std::string_view bmpFile(const PixelRows& rows) {
   // over all but the padding.
   if (stride != w)
     for (std::size_t i = 0; i < h; ++i) std::memset(pixels + i * stride + stride - 4, 0, 4);
-  if (!indexRows(rows, palette, pixels + (h - 1) * stride, -static_cast<std::ptrdiff_t>(stride), nullptr)) {
+  thread_local std::vector<std::uint8_t> repeats;  // per row of `rows`: the same as the row above
+  repeats.resize(h);
+  if (!indexRows(rows, palette, pixels + (h - 1) * stride, -static_cast<std::ptrdiff_t>(stride), repeats.data())) {
     const std::size_t size = encodeBmp24(rows, file);
     return {reinterpret_cast<const char*>(file.data()), size};
   }
@@ -266,6 +268,13 @@ std::string_view bmpFile(const PixelRows& rows) {
     const std::size_t packedStride = ((w + 7) / 8 + 3) & ~std::size_t{3};
     for (std::size_t i = 0; i < h; ++i) {
       unsigned char* to = base + headerBytes + i * packedStride;
+      // File row i is picture row h - 1 - i: the same as file row i - 1 when
+      // picture row h - i repeats the one above it (the bars' rows), and
+      // then copied packed.
+      if (i > 0 && repeats[h - i]) {
+        std::memcpy(to, to - packedStride, packedStride);
+        continue;
+      }
       packIndices(pixels + i * stride, w, 1, to);
       std::memset(to + (w + 7) / 8, 0, packedStride - (w + 7) / 8);
     }

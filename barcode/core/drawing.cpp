@@ -92,7 +92,28 @@ struct BarcodeImage::Impl {
     else
       paintNext();
     firstPaintCompletes = control.barcode() != before;
-    if (firstPaintCompletes || measureFirst) paintNext();
+    if (firstPaintCompletes || measureFirst) {
+      presize();
+      paintNext();
+    }
+  }
+
+  // The surface of a new image (1 x 1) is sized before its first real paint
+  // to what the measured paint suggests (the symbol's end, the margins, the
+  // bars' height and room for text), so that this paint is most likely the
+  // picture and is not repeated on a larger surface. Only the time taken
+  // depends on the guess: a picture larger than it grows the surface.
+  void presize() {
+    if (presized) return;
+    const auto& s = control.state();
+    const int right = std::max<int>(s.barsymbolEnd, s.barsupEnd);
+    if (right <= 0) return;
+    presized = true;
+    const long w = right + 2L * std::max<int>(s.barleftMargin, 0) + 16;
+    const long h = 2L * std::max<int>(s.bartopMargin, 0) + std::max<int>(s.barDrawHeight, 0) +
+                   std::max<int>(s.barextraHeight, 0) + 48;
+    if (w > 32767 || h > 32767 || w * h > (4L << 20)) return;
+    if (surface.pixelWidth() == 1 && surface.pixelHeight() == 1) surface.resize(static_cast<int>(w), static_cast<int>(h));
   }
 
   // A real paint for writeNext. While texts are recorded (an SVG), only
@@ -178,6 +199,7 @@ struct BarcodeImage::Impl {
   // measured first is cheap), so it paints its picture once.
   bool firstPaintCompletes = true;
   bool mono = false;
+  bool presized = false;  // presize() had its one chance
   std::vector<host::CairoSurface::TextRun> texts;  // of writeNext's last paint, for an SVG
   std::string document;                            // writeNext's last SVG
 };

@@ -41,15 +41,26 @@ def main():
         labels[(side, case)] = b.get("label", "")
     print(f"{args.repetitions} interleaved repetitions{', core ' + args.taskset if args.taskset else ''}; "
           f"load average {os.getloadavg()[0]:.1f}")
-    print(f"{'case':<16} {'ours us':>8} {'zint us':>8}  ours/zint: median [min-max]   picture ours / zint")
-    for case in sorted({c for _, c in times}, key=lambda c: (c.endswith("notext"), c)):
-        ours, zint = times.get(("ours", case)), times.get(("zint", case))
-        if not ours or not zint:
-            continue
-        ratios = [ours[k] / zint[k] for k in ours if k in zint]
-        print(f"{case:<16} {statistics.median(ours.values()) / 1000:8.1f} {statistics.median(zint.values()) / 1000:8.1f}"
-              f"  {statistics.median(ratios):.2f} [{min(ratios):.2f}-{max(ratios):.2f}]"
-              f"   {labels[('ours', case)]} / {labels[('zint', case)]}")
+    print("ours: a control on a surface; api: one BarcodeImage reused (pixelRows); fresh: a new BarcodeImage "
+          "per label")
+    print(f"{'side':<6} {'case':<16} {'us':>7} {'zint us':>8}  /zint: median [min-max]   picture ours / zint")
+    cases = sorted({c for _, c in times}, key=lambda c: (c.endswith("notext"), c))
+    for side in ("ours", "api", "fresh"):
+        for case in cases:
+            ours, zint = times.get((side, case)), times.get(("zint", case))
+            if not ours or not zint:
+                continue
+            ratios = [ours[k] / zint[k] for k in ours if k in zint]
+            print(f"{side:<6} {case:<16} {statistics.median(ours.values()) / 1000:7.1f} "
+                  f"{statistics.median(zint.values()) / 1000:8.1f}"
+                  f"  {statistics.median(ratios):.2f} [{min(ratios):.2f}-{max(ratios):.2f}]"
+                  f"   {labels[(side, case)]} / {labels[('zint', case)]}")
+    # A new control per label against one reused, repetition by repetition.
+    for case in cases:
+        fresh, api = times.get(("fresh", case)), times.get(("api", case))
+        if fresh and api:
+            ratios = [fresh[k] / api[k] for k in fresh if k in api]
+            print(f"fresh/api {case:<16} {statistics.median(ratios):.2f} [{min(ratios):.2f}-{max(ratios):.2f}]")
 
 
 if __name__ == "__main__":

@@ -63,6 +63,7 @@ void CairoSurface::Impl::attach(cairo_surface_t* target) {
   if (target_) cairo_surface_destroy(target_);
   target_ = target;
   pixels_ = nullptr;
+  offColours_ = true;
   dirtyRight_ = -1;
   cairoPending_ = false;
   if (cairo_surface_get_type(target_) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -203,6 +204,7 @@ void CairoSurface::Impl::filledBoxes(const Box* boxes, std::size_t count) {
       }
     }
     const std::uint32_t value = seen[0].value;
+    noteValue(value);
     const long cl = std::max(l, 0L), cr = std::min(r, imageRight);
     if (cl <= cr && ct <= cb) {
       const int left = static_cast<int>(cl), right = static_cast<int>(cr);
@@ -319,7 +321,7 @@ void CairoSurface::Impl::resize(int widthPx, int heightPx) {
 }
 
 void CairoSurface::Impl::twoColours() {
-  if (!mono_ || !pixels_) return;
+  if (!mono_ || !pixels_ || !offColours_) return;
   // Luminance by the weights of ITU-R BT.601, from a pixel's value.
   auto luma = [](std::uint32_t v) { return 299 * (v >> 16 & 0xFF) + 587 * (v >> 8 & 0xFF) + 114 * (v & 0xFF); };
   const std::uint32_t ink = pixelValue(resolveColour(monoInk_)), back = pixelValue(resolveColour(back_));
@@ -351,6 +353,7 @@ void CairoSurface::Impl::twoColours() {
     }
     if (changed) top = std::min(top, y), bottom = y;
   }
+  offColours_ = false;
   if (bottom < 0) return;
   markDirty(0, top, imageWidth_ - 1, bottom);
   const std::uint32_t clean = cleanValue_ | 0xFF000000u;
@@ -398,6 +401,7 @@ cairo_surface_t* CairoSurface::source() const {
 cairo_surface_t* CairoSurface::target() const {
   impl_->syncPixels();
   impl_->cleanKnown_ = false;  // the caller may draw on it
+  impl_->offColours_ = true;   // in any colour
   return impl_->target_;
 }
 
@@ -421,6 +425,7 @@ void CairoSurface::setMonochrome(bool on, Colour ink, bool dither) {
   impl_->mono_ = on;
   impl_->monoInk_ = ink;
   impl_->monoDither_ = dither;
+  impl_->monoColoursChanged();
 }
 bool CairoSurface::monochrome() const { return impl_->mono_; }
 
@@ -463,7 +468,10 @@ void CairoSurface::setFont(common::FontRef font) {
 }
 
 Colour CairoSurface::backColour() const { return impl_->back_; }
-void CairoSurface::setBackColour(Colour colour) { impl_->back_ = colour; }
+void CairoSurface::setBackColour(Colour colour) {
+  impl_->back_ = colour;
+  if (impl_->mono_) impl_->monoColoursChanged();
+}
 Colour CairoSurface::foreColour() const { return impl_->fore_; }
 void CairoSurface::setForeColour(Colour colour) { impl_->fore_ = colour; }
 

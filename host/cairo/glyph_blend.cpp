@@ -135,6 +135,12 @@ bool CairoSurface::Impl::drawGlyphs(text::TextState& state, const text::CachedLa
   freshen(static_cast<int>(std::max(top, -1L)), static_cast<int>(std::min(bottom, static_cast<long>(imageHeight_))));
   const Colour c = resolveColour(textColour_);
   const std::uint32_t solid = 0xFF000000u | red(c) << 16 | green(c) << 8 | blue(c);
+  if (mono_) {
+    // Glyphs drawn in another colour, or with coverages between, give third colours.
+    noteValue(solid);
+    for (const Placed& p : placed)
+      if (!p.mask->binary) offColours_ = true;
+  }
   // The colour at each coverage, and that over the clean colour (where most
   // of a glyph's edge falls), worked out once per colour.
   Blend& blend = blend_;

@@ -122,6 +122,7 @@ struct CairoSurface::Impl {
   // What CairoDraw does before cairo draws.
   void cairoWillDraw() {
     syncPixels();
+    offColours_ = true;  // cairo may draw in any colour
     cairoPending_ = true;
     cleanKnown_ = false;  // cairo may draw anywhere
   }
@@ -236,6 +237,20 @@ struct CairoSurface::Impl {
   bool fastText_ = true;
   bool mono_ = false;
   Colour monoInk_ = 0;
+  // In monochrome: whether a pixel may be other than the ink and the back
+  // colour (cairo drew, a box or a glyph in a third colour, a colour
+  // changed), so that twoColours has work; the pixel values it keeps to.
+  bool offColours_ = true;
+  std::uint32_t monoInkPx_ = 0, monoBackPx_ = 0;
+  void monoColoursChanged() {
+    const std::uint32_t ink = pixel::pixelValue(resolveColour(monoInk_));
+    const std::uint32_t back = pixel::pixelValue(resolveColour(back_));
+    if (ink != monoInkPx_ || back != monoBackPx_) offColours_ = true;
+    monoInkPx_ = ink, monoBackPx_ = back;
+  }
+  void noteValue(std::uint32_t value) {
+    if (mono_ && value != monoInkPx_ && value != monoBackPx_) offColours_ = true;
+  }
   bool monoDither_ = false;
   std::vector<TextRun>* textRuns_ = nullptr;
   Colour back_ = rgb(255, 255, 255);
@@ -260,6 +275,7 @@ struct CairoSurface::Impl {
 }
 
 [[gnu::always_inline]] inline void CairoSurface::Impl::pend(int left, int top, int right, int bottom, std::uint32_t value) {
+  noteValue(value);
   if (left == 0 && top == 0 && right == imageWidth_ - 1 && bottom == imageHeight_ - 1) {
     fillImage(value);
     return;

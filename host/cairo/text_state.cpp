@@ -426,6 +426,7 @@ void TextState::drawMask(PangoFont* font, unsigned glyph, GlyphMask& mask) {
         unsigned char* v = out.values.data();
         for (int py = t; py <= b; ++py)
           for (int px = l; px <= r; ++px) *v++ = static_cast<unsigned char>(255 - (at(px, py) & 0xFF));
+        out.binary = std::all_of(out.values.begin(), out.values.end(), [](unsigned char c) { return c == 0 || c == 255; });
       }
     }
   }

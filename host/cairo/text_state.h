@@ -39,6 +39,7 @@ struct GlyphMask {
     int dx = 0, dy = 0, width = 0, height = 0;
     std::vector<unsigned char> values;
     bool usable = false;  // false: cairo draws this glyph other than as one grey mask
+    bool binary = true;   // every coverage 0 or 255 (text without antialiasing)
     double inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // from the origin
     // The mask's pixels in the text colour over the clean colour, row by
     // row, for rows of the image still all clean: the very values blending

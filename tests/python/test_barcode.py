@@ -282,7 +282,7 @@ def test_the_label_sheet_example_reads_back(tmp_path, monkeypatch):
 
 
 def test_stubs_name_every_attribute_and_function():
-    stubs = ast.parse((pathlib.Path(linovarx.__file__).parent / "linovarx.pyi").read_text())
+    stubs = ast.parse((pathlib.Path(linovarx.__file__).parent / "__init__.pyi").read_text())
     declared = {}
     for node in stubs.body:
         if isinstance(node, ast.ClassDef):
@@ -312,3 +312,24 @@ def test_load_warns_of_values_that_draw_nothing(tmp_path, store, message):
     with pytest.warns(linovarx.BarcodeWarning) as caught:
         b.load(path)
     assert [str(w.message) for w in caught] == [f"{path}: {message}"]
+
+
+@pytest.mark.parametrize("ext", ["png", "bmp"])
+def test_mono_is_the_command_lines_one_bit_label(tmp_path, cli, ext):
+    out = tmp_path / f"cli.{ext}"
+    cli("linovarx", "render", "--mono", "--type", "CODE128", "--text", "Label 7", "--set", "Xsize=2", "-o", out)
+    b = linovarx.Barcode("CODE128", "Label 7", Xsize=2, mono=True)
+    assert b.mono
+    data = b.render(ext)
+    assert data == out.read_bytes()
+    assert (data[24] if ext == "png" else data[28]) == 1  # bits per pixel
+    image = b.image()
+    assert set(map(tuple, image.reshape(-1, 3).tolist())) == {(0, 0, 0), (255, 255, 255)}
+    assert zxingcpp.read_barcode(image).text == "Label 7"
+    b.mono = False
+    assert len(set(map(tuple, b.image().reshape(-1, 3).tolist()))) > 2
+
+
+def test_mono_batch_writes_the_same_files(tmp_path):
+    linovarx.batch(["590123412345"], str(tmp_path / "{n}.bmp"), type="EAN13", mono=True)
+    assert (tmp_path / "1.bmp").read_bytes() == linovarx.Barcode("EAN13", "590123412345", mono=True).render("bmp")

@@ -28,6 +28,7 @@ CHARTS = [
      ["--type", "bar", "--no-legend", *column_args(COLUMNS)]),
     ({"columns": ONE, "size": (100, 80)}, ["--size", "1500x1200", *column_args(ONE)]),  # widened to its least width
     ({"type": 7, "columns": COLUMNS}, ["--type", "7", *column_args(COLUMNS)]),  # no chart kind: the legend alone
+    ({"type": "pie", "columns": COLUMNS, "mono": True}, ["--type", "pie", "--mono", *column_args(COLUMNS)]),  # two colours
 ]
 
 

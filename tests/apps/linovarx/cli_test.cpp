@@ -452,3 +452,33 @@ TEST_F(ProgramTest, ExitStatusesAndMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+// --mono, for label printers: render and batch write the same 1-bit files
+// of two colours, BMP and PNG, that read back as the symbol.
+TEST_F(CliTest, MonoWritesOneBitLabelsInRenderAndBatch) {
+  for (const char* ext : {".bmp", ".png"}) {
+    SCOPED_TRACE(ext);
+    const std::string one = file(std::string("mono") + ext);
+    const Result r = run({"render", "--mono", "--type", "BAR39", "--text", "CODE39", "-o", one});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = slurp(one);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(std::string(ext) == ".bmp" ? bytes[28] : bytes[24], 1) << "bits per pixel";
+    const host::Picture p = std::string(ext) == ".bmp" ? host::readBMP(one) : readPNG(one);
+    EXPECT_EQ(std::set<std::uint32_t>(p.pixels().begin(), p.pixels().end()), (std::set<std::uint32_t>{0, 0xFFFFFF}));
+    EXPECT_EQ(decoded(p), std::vector<std::string>{"CODE39W"});
+
+    {
+      std::ofstream lines(file("lines.txt"));
+      lines << "CODE39\nOTHER\n";
+    }
+    const std::string pattern = file(std::string("batch-{n}") + ext);
+    const Result b = run({"batch", "--mono", "--jobs", "2", "--type", "BAR39", "-i", file("lines.txt"), "-o", pattern});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(slurp(file(std::string("batch-1") + ext)), bytes);
+  }
+}
+
+}  // namespace

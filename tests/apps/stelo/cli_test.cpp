@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "apps/stelo/render.h"
@@ -302,6 +303,26 @@ TEST_F(SteloCli, NarrowSizeIsWidenedToTheMinimum) {
   const host::Picture p = readPNG(path("n.png"));
   EXPECT_EQ(p.width(), 160);
   EXPECT_EQ(p.height(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SteloCli, MonoWritesOneBitCharts) {
+  for (const char* type : {"bar", "pie"}) {
+    const std::string out = path(std::string("mono-") + type + ".png");
+    ASSERT_EQ(run({"render", "--mono", "--type", type, "--column", "1:10:#FF0000:Red", "--column", "2:25:#00A000:Green",
+                   "-o", out}),
+              0)
+        << errors;
+    const std::string bytes = testsupport::slurp(out);
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(bytes[24], 1) << type << ": bits per pixel";
+    EXPECT_EQ(bytes[25], 3) << type << ": a palette";
+    const host::Picture p = readPNG(out);
+    EXPECT_EQ(std::set<std::uint32_t>(p.pixels().begin(), p.pixels().end()), (std::set<std::uint32_t>{0, kWhite}));
+  }
 }
 
 }  // namespace

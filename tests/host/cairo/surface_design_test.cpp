@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <set>
 #include <string>
 #include <thread>
@@ -99,6 +101,15 @@ TEST(SurfaceDesignTest, MonochromeHandsOutTwoColours) {
     for (int x = 0; x < 32; ++x) ink += p.pixel(x, y) == 0;
   EXPECT_NEAR(ink, 512, 40);
   EXPECT_EQ(coloursOf(p), (std::set<std::uint32_t>{0x000000, 0xFFFFFF}));
+  // Drawn by the caller on the target (a container composing boxes): made
+  // two colours as well.
+  (void)s.image();
+  cairo_t* cr = cairo_create(s.target());
+  cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+  cairo_rectangle(cr, 0, 0, 8, 8);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(coloursOf(s.image()), (std::set<std::uint32_t>{0x000000, 0xFFFFFF}));
   // Off again: the colours as drawn.
   s.setMonochrome(false);
   s.clear();
