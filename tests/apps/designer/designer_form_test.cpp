@@ -33,6 +33,7 @@ namespace {
 
 using namespace designer_test;
 using designer::Arrangement;
+using designer::ResizeHandle;
 
 // Barcodes at the given places (form pixels), each placed through the grid.
 std::vector<HostedControl*> barcodesAt(DesignerWindow& w, const std::vector<QRect>& places) {
@@ -434,6 +435,13 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   drag(*corner, {3, 3}, {3 - 100, 3 - 60}, Qt::AltModifier);
   EXPECT_EQ(placeOf(big).size(), QSize(3900, 3940));
   keepShot(w, "designer-large-control");
+
+  // Past the form's left edge: the control follows the mouse exactly, and
+  // then the canvas makes room for its handles on that side too.
+  drag(*w.handle(Qt::LeftEdge), {3, 3}, {3 - 100, 3}, Qt::AltModifier);
+  EXPECT_EQ(placeOf(big).left(), 16 - 100);
+  EXPECT_TRUE(canvas.rect().contains(w.handle(Qt::LeftEdge)->geometry()));
+  EXPECT_EQ(w.view().formOffset().x() + placeOf(big).left() - ResizeHandle::kSize, w.handle(Qt::LeftEdge)->x());
 
   // A form larger than the window scrolls too; its size is read from the
   // form itself.
