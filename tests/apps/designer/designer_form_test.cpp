@@ -134,11 +134,33 @@ TEST_F(DesignerTest, ClipboardCarriesTheControlsDesignIntoThisWindowAndAnother) 
   EXPECT_TRUE(other.controls().empty());
   EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 
-  // Something else on the clipboard pastes nothing.
-  QApplication::clipboard()->setText(QStringLiteral("{\"controls\": 5}"));
+  // Something else on the clipboard pastes nothing; our type with data that
+  // is no design, or only controls of unknown classes, says so.
   const int before = w.undoStack().count();
-  w.paste();
-  EXPECT_EQ(w.undoStack().count(), before);
+  const struct {
+    const char* json;  // nullptr: plain text only
+    const char* says;  // empty: nothing reported
+  } others[] = {
+      {nullptr, ""},
+      {"{\"controls\": [1, 2", "Could not paste: error "},
+      {R"({"controls": {"Gauge1": {"class": "Gauge", "properties": {}}}})",
+       "Controls of a class the designer does not know were not pasted: Gauge1 (Gauge)"},
+  };
+  for (const auto& o : others) {
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("{\"controls\": 5}"));
+    if (o.json) data->setData(designer::kControlsMimeType, o.json);
+    QApplication::clipboard()->setMimeData(data);
+    reported.clear();
+    w.paste();
+    EXPECT_EQ(w.undoStack().count(), before);
+    if (*o.says) {
+      ASSERT_EQ(reported.size(), 1);
+      EXPECT_TRUE(reported[0].startsWith(o.says)) << reported[0].toStdString();
+    } else {
+      EXPECT_TRUE(reported.isEmpty());
+    }
+  }
 }
 
 // Between programs, on a real X server: another X client reads what Copy put
