@@ -554,6 +554,17 @@ TEST_F(DesignerTest, TabCyclesTheControlsF6SwitchesFormAndGridAndEveryActionHasA
         EXPECT_TRUE(keys.insert(k.toString()).second) << k.toString().toStdString() << " twice";
     }
   }
+  // Run mode edits nothing: the form's actions are off, Tab selects nothing.
+  w.runAction()->trigger();
+  for (const char* n : {"cut", "copy", "paste", "duplicate", "delete", "selectAll", "alignLeft", "bringToFront",
+                        "insertLinovarX"})
+    EXPECT_FALSE(w.action(n)->isEnabled()) << n;
+  HostedControl* was = w.selected();
+  key(w, Qt::Key_Tab);
+  EXPECT_EQ(w.selected(), was);
+  w.runAction()->trigger();
+  EXPECT_TRUE(w.action("paste")->isEnabled());
+
   // The Insert items by their keys.
   const std::size_t n = w.controls().size();
   QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
