@@ -119,6 +119,13 @@ struct ChartImage::Impl {
       b.compose(out.target());
       out.finish();
     }
+    // Cairo's SVG writer (1.16) and a recording it painted from hold each
+    // other, so neither is ever freed (some 10 to 25 KiB a chart); finishing
+    // the recording breaks the hold. Boxes made for this output only are
+    // finished here; the control's own recording boxes are drawn on again
+    // and keep theirs.
+    if (copy)
+      for (const Surface* box : {&b.graph, &b.legend}) cairo_surface_finish((*box)->target());
     done(file);
   }
 
@@ -146,12 +153,16 @@ void ChartImage::resize(int widthPx, int heightPx) {
 int ChartImage::widthPx() const { return impl_->width; }
 int ChartImage::heightPx() const { return impl_->height; }
 
-void ChartImage::write(const std::string& path, host::ImageFormat format) {
-  switch (format) {
+void ChartImage::write(const std::string& path, std::optional<host::ImageFormat> format) {
+  if (!format) format = host::imageFormatOf(path);
+  if (!format)
+    common::raise(common::kInvalidArgument,
+                  "Invalid procedure call or argument: " + path + " is no .bmp, .png, .svg or .pdf file");
+  switch (*format) {
     case host::ImageFormat::BMP: return host::writeBMP(path, impl_->rows());
     case host::ImageFormat::PNG: return host::writePNG(path, impl_->rows());
     case host::ImageFormat::SVG:
-    case host::ImageFormat::PDF: return impl_->vector(format, [&](const host::VectorFile& file) { file.save(path); });
+    case host::ImageFormat::PDF: return impl_->vector(*format, [&](const host::VectorFile& file) { file.save(path); });
   }
 }
 

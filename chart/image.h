@@ -14,10 +14,11 @@
 //   c.Columns(2);
 //   c.CurrentColumn(1), c.Value(30), c.LegendLabel(u"North");
 //   c.CurrentColumn(2), c.Value(12), c.LegendLabel(u"South");
-//   image.write("sales.svg", host::ImageFormat::SVG);
+//   image.write("sales.svg");   // the format by the extension
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,11 @@ class STELO_API ChartImage {
   void setMono(bool on);
   bool mono() const;
 
-  // Lays out, draws and writes `path` in `format`; files are replaced only
-  // once complete. Raises the run-time error of the failure.
-  void write(const std::string& path, host::ImageFormat format);
+  // Lays out, draws and writes `path` in `format`, by default by the name's
+  // extension (error 5, invalid argument, for one that is not .bmp, .png,
+  // .svg or .pdf, in any case); files are replaced only once complete.
+  // Raises the run-time error of the failure.
+  void write(const std::string& path, std::optional<host::ImageFormat> format = {});
   // The bytes of the file write() would write.
   std::vector<std::uint8_t> bytes(host::ImageFormat format);
   // The whole control's pixels (0x00RRGGBB).

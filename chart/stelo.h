@@ -16,6 +16,7 @@
 
 #include "common/font.h"
 #include "common/int16.h"
+#include "common/text.h"
 #include "host/container.h"
 #include "host/surface.h"
 #include "chart/export.h"
@@ -127,6 +128,9 @@ class STELO_API Stelo {
   void BarColour(i32 v);  // no change notice
   const std::u16string& LegendLabel() const { return s_.columnLabels[index()]; }
   void LegendLabel(std::u16string v);  // no change notice
+  // The same from UTF-8 (invalid sequences become U+FFFD); the getter gives
+  // UTF-16: common::toUtf8(control.LegendLabel()) for UTF-8.
+  void LegendLabel(std::string_view utf8) { LegendLabel(common::toUtf16(utf8)); }
 
   // ---- methods
   // Clears both boxes and draws the chart kind of ChartType with its legend.

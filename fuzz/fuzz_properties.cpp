@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::CairoSurface surface(240, 120);
   host::RecordingContainer container(data[0] & 0x80);  // design or run mode
   barcode::LinovarX control(surface, container);
-  // 0..15 are the symbologies; 16 and beyond select no encoder.
-  control.barType(static_cast<std::int32_t>(data[0] % 18));
+  // 0..15 are the linear symbologies, 16..19 the 2-D ones, 20 selects no
+  // encoder.
+  std::int32_t type = data[0] % 18;
+  if (type >= 16) type = 16 + (data[0] / 18) % 5;
+  control.barType(type);
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   while (!rest.empty()) {
     const auto end = rest.find('\n');

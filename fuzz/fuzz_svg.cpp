@@ -85,7 +85,10 @@ void barcodeSvg(std::uint8_t how, std::string_view rest) {
 }
 
 void chartSvg(std::uint8_t how, std::string_view rest) {
-  chart::ChartImage image(160 + (how >> 1) % 8 * 40, 120 + (how >> 4) % 8 * 30, chart::ChartBoxes::Vector);
+  // Raster boxes, as the Python module keeps them: the SVG is drawn on
+  // recording boxes made for it, the same document as from boxes that
+  // record (which keep what cairo's SVG writer leaves on them).
+  chart::ChartImage image(160 + (how >> 1) % 8 * 40, 120 + (how >> 4) % 8 * 30, chart::ChartBoxes::Raster);
   chart::Stelo& control = image.control();
   eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
     chart::setProperty(control, name, value);

@@ -238,6 +238,10 @@ DesignFile DesignFile::parse(std::string_view text, std::string_view source) {
   if (!j.is_object() || !j.contains("controls") || !j["controls"].is_object())
     invalidFormat(source, "not a design file (expected an object with \"controls\")");
   DesignFile design;
+  if (const auto form = j.find("form"); form != j.end()) {
+    if (!form->is_object()) invalidFormat(source, "\"form\" must be an object of the form's settings");
+    design.form_.impl_->object = *form;
+  }
   for (const auto& [name, entry] : j["controls"].items()) {
     if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string() ||
         !entry.contains("properties") || !entry["properties"].is_object())
@@ -260,6 +264,7 @@ std::string DesignFile::dump() const {
     controls[c.name] = std::move(entry);
   }
   Json j = Json::object();
+  if (form_.size() != 0) j["form"] = form_.impl_->object;
   j["controls"] = std::move(controls);
   return dumpJson(j);
 }

@@ -9,6 +9,17 @@
 //
 //   {"controls": {"LinovarX1": {"class": "LinovarX", "properties": {...}}}}
 //
+// Beside "controls" a design may hold the form's own settings, a store of
+// its own under "form" (its physical size and sheet layout; the keys are
+// the form library's, see form/label_form.h):
+//
+//   {"form": {"unit": "mm", "width": 70, "height": 37, "sheet": "A4-3x8", ...},
+//    "controls": {...}}
+//
+// A file without "form" is a form of default settings, and an empty form
+// store is not written: a design whose form keeps every default saves byte
+// for byte as designs always have.
+//
 // Files are saved through common::AtomicFile, flushed to the disk, so a
 // failed save leaves the previous file whole. A file that is not valid JSON
 // (a syntax error, a number too large for a double, nesting deeper than
@@ -100,8 +111,14 @@ class LSK_API DesignFile {
   const std::vector<Control>& controls() const { return controls_; }
   void remove(const std::string& name);
 
+  // The form's own settings ("form"); empty when the file has none. A
+  // "form" that is not an object of keys is refused with 321.
+  JsonStore& form() { return form_; }
+  const JsonStore& form() const { return form_; }
+
  private:
   std::vector<Control> controls_;
+  JsonStore form_;
 };
 
 }  // namespace host

@@ -256,6 +256,7 @@ every pixel the bar or the back colour, 1-bit BMP and PNG.)");
     std::string t = py::hasattr(type, "name") ? std::string(py::str(type.attr("name"))) : std::string(py::str(type));
     return "linovarx.Barcode(type=" + std::string(py::repr(py::str(t))) + ", text=" + std::string(py::repr(text)) + ")";
   });
+  addPickling(cls);
 }
 
 }  // namespace pylvx

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "common/font.h"
 #include "python/engine.h"
 
 namespace pylvx {
@@ -29,6 +30,19 @@ decltype(auto) withLock(std::mutex& lock, F&& work) {
   std::lock_guard guard(lock);
   return work();
 }
+
+// A Chart object, as PyBarcode.
+struct PyChart {
+  ChartEngine engine;
+  std::mutex lock;
+};
+
+// pickle, copy.copy and copy.deepcopy (pickle.cpp): a control's state is its
+// property store and what the store does not keep; an unpickled control
+// draws the same bytes.
+void addPickling(py::class_<PyBarcode>& cls);
+void addPickling(py::class_<PyChart>& cls);
+void addPickling(py::class_<common::Font>& cls);
 
 void bindFont(py::module_& m);
 void bindBarcode(py::module_& m);

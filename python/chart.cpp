@@ -17,11 +17,6 @@ namespace {
 
 using common::Variant;
 
-struct PyChart {
-  ChartEngine engine;
-  std::mutex lock;
-};
-
 const chart::Member& property(std::string_view name) {
   const chart::Member* m = chart::findMember(name);
   if (!m || m->kind != chart::Member::Kind::Property) throw py::attribute_error("no property " + std::string(name));
@@ -228,6 +223,7 @@ colours for label printers: no antialiasing, areas dithered, 1-bit BMP and PNG.)
         });
       },
       py::arg("path"), "Writes the stored properties to a JSON property store file, atomically.");
+  addPickling(cls);
 }
 
 }  // namespace pylvx

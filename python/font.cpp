@@ -71,6 +71,7 @@ void bindFont(py::module_& m) {
                         a["weight"], a["charset"].cast<int>());
       },
       "A copy with the given fields changed.");
+  addPickling(cls);
   cls.def(py::self == py::self);
   cls.def("__hash__", [](const common::Font& f) { return py::hash(py::make_tuple(f.name, f.size, f.bold, f.italic, f.underline, f.strikethrough, f.weight, f.charset)); });
   cls.def("__str__", [](const common::Font& f) { return common::fontText(f); });

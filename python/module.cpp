@@ -50,8 +50,13 @@ const barcode::Member& barcodeProperty(const char* name) { return *barcode::find
 
 }  // namespace
 
-PYBIND11_MODULE(linovarx, m) {
+// The extension linovarx._linovarx, whose names the package linovarx
+// re-exports: its classes and enums are made under the package's name, so
+// they print and pickle as linovarx.Barcode, linovarx.BarType, ...
+PYBIND11_MODULE(_linovarx, m) {
   m.doc() = "The LinovarX barcode control and the Stelo chart control.";
+  const py::object ownName = m.attr("__name__");
+  m.attr("__name__") = "linovarx";
   py::exec(kPythonTypes, m.attr("__dict__"));
   pylvx::Types& t = pylvx::types();
   t.error = m.attr("Error");
@@ -79,4 +84,5 @@ PYBIND11_MODULE(linovarx, m) {
   pylvx::bindChart(m);
   pylvx::bindBatch(m);
   m.attr("__version__") = LSK_PYTHON_VERSION;
+  m.attr("__name__") = ownName;
 }

@@ -77,6 +77,9 @@ LVX_QT_PROP(QFont, barFont, setBarFont)
 LVX_QT_PROP(bool, barcheckCharacter, setBarcheckCharacter)
 LVX_QT_PROP(bool, standAlone, setStandAlone)
 LVX_QT_PROP(bool, barguardBars, setBarguardBars)
+LVX_QT_PROP(QString, barECLevel, setBarECLevel)
+LVX_QT_PROP(QString, barSymbolSize, setBarSymbolSize)
+LVX_QT_PROP(bool, barGS1, setBarGS1)
 
 #undef LVX_QT_PROP
 

@@ -9,9 +9,10 @@
 // double for Hsize, bool for switches (barUPCEANSupplement2 and 5 too, which
 // the control carries as "True"/"False"), QString for texts, QColor for
 // colours, QFont for the font, and the enumerations tbarType, tCode128Type
-// and tUPCESystem as Q_ENUMs. A setter goes through the member table, so the
-// control's change rule runs as it does for every host, and then repaints
-// the widget; each property's change signal fires once for every change of
+// and tUPCESystem as Q_ENUMs; barcode, the data-bound property, is the user
+// property (what QDataWidgetMapper binds). A setter goes through the member
+// table, so the control's change rule runs as it does for every host, and
+// then repaints the widget; each property's change signal fires once for every change of
 // its value, whoever made it (a setter, the control itself while painting,
 // such as an EAN/UPC number completed with its check digit). A setter that
 // the control refuses (error 6 for a number outside 16 bits, 13 for a text
@@ -60,7 +61,7 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_PROPERTY(QColor barForeColor READ barForeColor WRITE setBarForeColor NOTIFY barForeColorChanged)
   Q_PROPERTY(int bartopMargin READ bartopMargin WRITE setBartopMargin NOTIFY bartopMarginChanged)
   Q_PROPERTY(int barleftMargin READ barleftMargin WRITE setBarleftMargin NOTIFY barleftMarginChanged)
-  Q_PROPERTY(QString barcode READ barcode WRITE setBarcode NOTIFY barcodeChanged)
+  Q_PROPERTY(QString barcode READ barcode WRITE setBarcode NOTIFY barcodeChanged USER true)
   Q_PROPERTY(int barHeight READ barHeight WRITE setBarHeight NOTIFY barHeightChanged)
   Q_PROPERTY(tbarType barType READ barType WRITE setBarType NOTIFY barTypeChanged)
   Q_PROPERTY(int barpostnetHeightTallBar READ barpostnetHeightTallBar WRITE setBarpostnetHeightTallBar NOTIFY barpostnetHeightTallBarChanged)
@@ -88,10 +89,14 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   Q_PROPERTY(bool barcheckCharacter READ barcheckCharacter WRITE setBarcheckCharacter NOTIFY barcheckCharacterChanged)
   Q_PROPERTY(bool standAlone READ standAlone WRITE setStandAlone NOTIFY standAloneChanged)
   Q_PROPERTY(bool barguardBars READ barguardBars WRITE setBarguardBars NOTIFY barguardBarsChanged)
+  Q_PROPERTY(QString barECLevel READ barECLevel WRITE setBarECLevel NOTIFY barECLevelChanged)
+  Q_PROPERTY(QString barSymbolSize READ barSymbolSize WRITE setBarSymbolSize NOTIFY barSymbolSizeChanged)
+  Q_PROPERTY(bool barGS1 READ barGS1 WRITE setBarGS1 NOTIFY barGS1Changed)
 
  public:
-  // The enumerations of the control, with its enumerator names and values.
-  enum tbarType {
+  // The enumerations of the control, with its enumerator names and values;
+  // int-based, as the control takes any number (barType 99 draws nothing).
+  enum tbarType : int {
     BAR39 = barcode::BAR39,
     BAR39EXT = barcode::BAR39EXT,
     INTERLEAVED25 = barcode::INTERLEAVED25,
@@ -108,11 +113,15 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
     CODE128 = barcode::CODE128,
     CODE93EXT = barcode::CODE93EXT,
     POSTNET = barcode::POSTNET,
+    QRCODE = barcode::QRCODE,
+    DATAMATRIX = barcode::DATAMATRIX,
+    PDF417 = barcode::PDF417,
+    AZTEC = barcode::AZTEC,
   };
   Q_ENUM(tbarType)
-  enum tCode128Type { code128A = barcode::code128A, code128B = barcode::code128B, Code128C = barcode::Code128C };
+  enum tCode128Type : int { code128A = barcode::code128A, code128B = barcode::code128B, Code128C = barcode::Code128C };
   Q_ENUM(tCode128Type)
-  enum tUPCESystem { cSystem0 = barcode::cSystem0, cSystem1 = barcode::cSystem1 };
+  enum tUPCESystem : int { cSystem0 = barcode::cSystem0, cSystem1 = barcode::cSystem1 };
   Q_ENUM(tUPCESystem)
 
   // On the application's default container (defaultContainer()).
@@ -199,6 +208,12 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   void setStandAlone(bool v);
   bool barguardBars() const;
   void setBarguardBars(bool v);
+  QString barECLevel() const;
+  void setBarECLevel(const QString& v);
+  QString barSymbolSize() const;
+  void setBarSymbolSize(const QString& v);
+  bool barGS1() const;
+  void setBarGS1(bool v);
 
   // The control's public methods a program calls (the encoders and their
   // primitives stay the control's own: control()). A failure is logged and
@@ -243,6 +258,9 @@ class LINOVARX_QT_API BarcodeWidget : public QWidget {
   void barcheckCharacterChanged();
   void standAloneChanged();
   void barguardBarsChanged();
+  void barECLevelChanged();
+  void barSymbolSizeChanged();
+  void barGS1Changed();
   // A setter the control refused, with its run-time error; the property kept
   // its value.
   void propertyFailed(const QString& property, int number, const QString& description);

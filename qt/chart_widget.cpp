@@ -12,6 +12,7 @@
 #include "qt/frm_about.h"
 #include "qt/image.h"
 #include "qt/qt_values.h"
+#include "qt/scaled_surface.h"
 
 namespace host::qt {
 
@@ -25,7 +26,32 @@ constexpr int kMinHeightTwips = 3 * 540;
 }  // namespace
 
 ChartBox::ChartBox(int widthPx, int heightPx, std::function<void()> changed)
-    : inner_(widthPx, heightPx), changed_(std::move(changed)) {}
+    : inner_(widthPx, heightPx), scaled_(std::make_unique<ScaledSurface>(inner_)), changed_(std::move(changed)) {}
+
+ChartBox::~ChartBox() = default;
+
+void ChartBox::setDeviceRatio(int ratio) {
+  if (ratio == deviceRatio()) return;
+  deviceCurrent_ = false;  // blank until the next drawing
+  if (ratio > 1) {
+    device_ = std::make_unique<host::CairoSurface>(inner_.pixelWidth() * ratio, inner_.pixelHeight() * ratio);
+    scaled_->attach(device_.get(), ratio);
+  } else {
+    scaled_->attach(nullptr, 1);
+    device_.reset();
+  }
+}
+
+int ChartBox::deviceRatio() const { return scaled_->ratio(); }
+
+void ChartBox::setScaleMode(ScaleMode mode) { scaled_->setScaleMode(mode); }
+void ChartBox::setUserScale(double l, double t, double r, double b) { scaled_->setUserScale(l, t, r, b); }
+void ChartBox::setFillColour(Colour colour) { scaled_->setFillColour(colour); }
+void ChartBox::setFillSolid(bool solid) { scaled_->setFillSolid(solid); }
+void ChartBox::setTextTransparent(bool transparent) { scaled_->setTextTransparent(transparent); }
+void ChartBox::setTextColour(Colour colour) { scaled_->setTextColour(colour); }
+void ChartBox::setBackColour(Colour colour) { scaled_->setBackColour(colour); }
+void ChartBox::setForeColour(Colour colour) { scaled_->setForeColour(colour); }
 
 void ChartBox::drew() {
   ++drawCalls_;
@@ -33,32 +59,34 @@ void ChartBox::drew() {
 }
 
 void ChartBox::clear() {
-  inner_.clear();
+  scaled_->clear();
+  deviceCurrent_ = device_ != nullptr;
   drew();
 }
 
 void ChartBox::filledBox(double x1, double y1, double x2, double y2, Colour colour) {
-  inner_.filledBox(x1, y1, x2, y2, colour);
+  scaled_->filledBox(x1, y1, x2, y2, colour);
   drew();
 }
 
 void ChartBox::line(double x1, double y1, double x2, double y2, Colour colour) {
-  inner_.line(x1, y1, x2, y2, colour);
+  scaled_->line(x1, y1, x2, y2, colour);
   drew();
 }
 
 void ChartBox::circleSector(double cx, double cy, double radius, Colour outline, double start, double end) {
-  inner_.circleSector(cx, cy, radius, outline, start, end);
+  scaled_->circleSector(cx, cy, radius, outline, start, end);
   drew();
 }
 
 void ChartBox::print(std::u16string_view text) {
-  inner_.print(text);
+  scaled_->print(text);
   drew();
 }
 
 void ChartBox::resize(int widthPx, int heightPx) {
-  inner_.resize(widthPx, heightPx);
+  scaled_->resize(widthPx, heightPx);
+  deviceCurrent_ = false;
   changed_();
 }
 
@@ -121,6 +149,7 @@ void ChartWidget::notifyChanges(const QVariantList& before) { host::qt::notifyCh
 
 template <class Fn>
 void ChartWidget::draw(Fn&& step) {
+  syncDeviceRatio();
   try {
     step();
     lastReported_ = 0;
@@ -165,6 +194,13 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
+void ChartWidget::syncDeviceRatio() {
+  // A whole number of device pixels per pixel, as the barcode draws.
+  const int ratio = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
+  graph_->setDeviceRatio(ratio);
+  legend_->setDeviceRatio(ratio);
+}
+
 void ChartWidget::relayout() {
   self_->resize(std::max(width(), 1), std::max(height(), 1));
   draw([&] { control_->onResize(); });
@@ -174,8 +210,18 @@ void ChartWidget::paintEvent(QPaintEvent*) {
   // The boxes show what they keep; the control is not asked to draw.
   QPainter painter(this);
   painter.fillRect(rect(), toQColor(self_->backColour()));
-  for (ChartBox* box : {graph_.get(), legend_.get()})
-    if (box->visible()) painter.drawImage(box->left(), box->top(), toQImage(box->cairo().image()));
+  // At the screen's device pixel ratio the boxes' pictures at that ratio;
+  // a picture drawn before the widget moved to another screen is shown
+  // scaled until the next drawing.
+  const int ratio = std::max(1, static_cast<int>(std::lround(devicePixelRatioF())));
+  for (ChartBox* box : {graph_.get(), legend_.get()}) {
+    if (!box->visible()) continue;
+    const ChartBox& b = *box;
+    const bool device = ratio > 1 && b.deviceRatio() == ratio && b.device();
+    QImage picture = toQImage(device ? b.device()->image() : b.cairo().image());
+    if (device) picture.setDevicePixelRatio(ratio);
+    painter.drawImage(box->left(), box->top(), picture);
+  }
 }
 
 }  // namespace host::qt

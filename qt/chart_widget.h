@@ -12,6 +12,10 @@
 // ShowLegend redraws, and a program calls Graph_It once it has fed the data;
 // at design time (Qt Designer) every edit also redraws, so the form shows it.
 //
+// On a screen of device pixel ratio k (a whole number above 1) each box also
+// keeps its drawing at k device pixels per pixel (qt/scaled_surface.h), so
+// the chart's text and edges are sharp; at ratio 1 it draws as it always has.
+//
 // The control draws on two child boxes,
 // picGraph and picLegend, each a cairo image that keeps its drawing; a paint
 // event only shows those images at the boxes' places, so the chart is drawn
@@ -34,35 +38,53 @@
 
 namespace host::qt {
 
+class ScaledSurface;
+
 // A drawing box of the chart: a cairo raster surface that tells its widget
 // when its picture, place, size or visibility changed, so the screen shows
 // every drawing without the control asking for a repaint.
 class STELO_QT_API ChartBox final : public host::DrawingSurface {
  public:
   ChartBox(int widthPx, int heightPx, std::function<void()> changed);
+  ~ChartBox() override;
 
-  host::CairoSurface& cairo() { return inner_; }
+  // At a device pixel ratio k above 1, every drawing is also made on a
+  // picture k times as large (qt/scaled_surface.h), which the widget shows
+  // on such a screen; 1 drops it.
+  void setDeviceRatio(int ratio);
+  int deviceRatio() const;
+  // The picture at the device ratio, when it shows what the box's own
+  // picture shows; nullptr otherwise (and at ratio 1).
+  const host::CairoSurface* device() const { return deviceCurrent_ ? device_.get() : nullptr; }
+
+  // The box's own picture. A caller that may draw on it directly (a host
+  // putting a kept picture back) makes the device picture stale, so the
+  // widget shows this one until the box is next cleared and drawn.
+  host::CairoSurface& cairo() {
+    deviceCurrent_ = false;
+    return inner_;
+  }
   const host::CairoSurface& cairo() const { return inner_; }
 
-  void setScaleMode(ScaleMode mode) override { inner_.setScaleMode(mode); }
+  void setScaleMode(ScaleMode mode) override;
   ScaleMode scaleMode() const override { return inner_.scaleMode(); }
-  void setUserScale(double l, double t, double r, double b) override { inner_.setUserScale(l, t, r, b); }
+  void setUserScale(double l, double t, double r, double b) override;
   double scaleWidth() const override { return inner_.scaleWidth(); }
   double scaleHeight() const override { return inner_.scaleHeight(); }
 
   void clear() override;
   void filledBox(double x1, double y1, double x2, double y2, Colour colour) override;
   void line(double x1, double y1, double x2, double y2, Colour colour) override;
-  void setFillColour(Colour colour) override { inner_.setFillColour(colour); }
-  void setFillSolid(bool solid) override { inner_.setFillSolid(solid); }
+  void setFillColour(Colour colour) override;
+  void setFillSolid(bool solid) override;
   void circleSector(double cx, double cy, double radius, Colour outline, double start, double end) override;
 
   void setCurrentX(double x) override { inner_.setCurrentX(x); }
   void setCurrentY(double y) override { inner_.setCurrentY(y); }
   double currentX() const override { return inner_.currentX(); }
   double currentY() const override { return inner_.currentY(); }
-  void setTextTransparent(bool transparent) override { inner_.setTextTransparent(transparent); }
-  void setTextColour(Colour colour) override { inner_.setTextColour(colour); }
+  void setTextTransparent(bool transparent) override;
+  void setTextColour(Colour colour) override;
   void print(std::u16string_view text) override;
   double textWidth(std::u16string_view text) override { return inner_.textWidth(text); }
   double textHeight(std::u16string_view text) override { return inner_.textHeight(text); }
@@ -70,9 +92,9 @@ class STELO_QT_API ChartBox final : public host::DrawingSurface {
   common::FontRef font() const override { return inner_.font(); }
   void setFont(common::FontRef font) override { inner_.setFont(std::move(font)); }
   Colour backColour() const override { return inner_.backColour(); }
-  void setBackColour(Colour colour) override { inner_.setBackColour(colour); }
+  void setBackColour(Colour colour) override;
   Colour foreColour() const override { return inner_.foreColour(); }
-  void setForeColour(Colour colour) override { inner_.setForeColour(colour); }
+  void setForeColour(Colour colour) override;
 
   // The box shows its own picture: a refresh only asks the widget to show it.
   void refresh() override { changed_(); }
@@ -97,6 +119,9 @@ class STELO_QT_API ChartBox final : public host::DrawingSurface {
   void drew();
 
   host::CairoSurface inner_;
+  std::unique_ptr<ScaledSurface> scaled_;  // inner_, mirrored onto device_
+  std::unique_ptr<host::CairoSurface> device_;
+  bool deviceCurrent_ = false;  // device_ holds every drawing since the last clear
   std::function<void()> changed_;
   int drawCalls_ = 0;
 };
@@ -113,7 +138,7 @@ class STELO_QT_API ChartWidget : public QWidget {
   Q_PROPERTY(QString LegendLabel READ LegendLabel WRITE setLegendLabel NOTIFY LegendLabelChanged)
 
  public:
-  enum eChartType { Bar_Chart = chart::Bar_Chart, Pie_Chart = chart::Pie_Chart };
+  enum eChartType : int { Bar_Chart = chart::Bar_Chart, Pie_Chart = chart::Pie_Chart };
   Q_ENUM(eChartType)
 
   // On the application's default container (defaultContainer()).
@@ -183,6 +208,8 @@ class STELO_QT_API ChartWidget : public QWidget {
   void setMember(std::string_view name, const common::Variant& value);
   QVariantList propertyValues() const;
   void notifyChanges(const QVariantList& before);
+  // Gives the boxes the screen's device pixel ratio before they draw.
+  void syncDeviceRatio();
   // Runs a drawing step of the control; a run-time error is kept, counted and
   // logged once.
   template <class Fn>

@@ -9,7 +9,9 @@ void ScaledSurface::attach(host::CairoSurface* device, int ratio) {
   device_ = device;
   ratio_ = device ? std::max(ratio, 1) : 1;
   if (!device_) return;
-  device_->setScaleMode(ScaleMode::Pixels);
+  const int w = own_.pixelWidth() * ratio_, h = own_.pixelHeight() * ratio_;
+  if (device_->pixelWidth() != w || device_->pixelHeight() != h) device_->resize(w, h);
+  syncScale();
   device_->setBackColour(own_.backColour());
   device_->setForeColour(own_.foreColour());
   device_->setTextColour(textColour_);
@@ -19,7 +21,38 @@ void ScaledSurface::attach(host::CairoSurface* device, int ratio) {
   deviceFont_.reset();
 }
 
+void ScaledSurface::syncScale() {
+  if (!device_) return;
+  switch (own_.scaleMode()) {
+    case ScaleMode::Pixels: device_->setScaleMode(ScaleMode::Pixels); break;
+    case ScaleMode::Twips:
+      device_->setUserScale(0, 0, own_.pixelWidth() * host::kTwipsPerPixel, own_.pixelHeight() * host::kTwipsPerPixel);
+      break;
+    case ScaleMode::User: device_->setUserScale(userLeft_, userTop_, userRight_, userBottom_); break;
+  }
+}
+
+void ScaledSurface::setScaleMode(ScaleMode mode) {
+  own_.setScaleMode(mode);
+  syncScale();
+}
+
+void ScaledSurface::setUserScale(double l, double t, double r, double b) {
+  own_.setUserScale(l, t, r, b);
+  userLeft_ = l, userTop_ = t, userRight_ = r, userBottom_ = b;
+  syncScale();
+}
+
+void ScaledSurface::resize(int widthPx, int heightPx) {
+  own_.resize(widthPx, heightPx);
+  if (!device_) return;
+  device_->resize(own_.pixelWidth() * ratio_, own_.pixelHeight() * ratio_);
+  syncScale();
+}
+
 ScaledSurface::Box ScaledSurface::deviceBox(double x1, double y1, double x2, double y2, Colour colour) const {
+  // In twips or a user scale the device surface has the same coordinates.
+  if (own_.scaleMode() != ScaleMode::Pixels) return {x1, y1, x2, y2, colour};
   // The own surface covers the whole pixels from the rounded corners to the
   // rounded corners, both included; the device box covers the same pixels,
   // each k x k device pixels.
@@ -51,8 +84,18 @@ void ScaledSurface::filledBoxes(const Box* boxes, std::size_t count) {
 
 void ScaledSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
   own_.line(x1, y1, x2, y2, colour);
-  const double k = ratio_;
-  if (device_) device_->line(x1 * k, y1 * k, x2 * k, y2 * k, colour);
+  if (!device_) return;
+  const bool pixels = own_.scaleMode() == ScaleMode::Pixels;
+  const double k = pixels ? ratio_ : 1;
+  // One device pixel in the device surface's units, across the line: k
+  // lines side by side make it as thick as the own surface's one pixel.
+  const double stepX = pixels ? 1 : device_->scaleWidth() / device_->pixelWidth();
+  const double stepY = pixels ? 1 : device_->scaleHeight() / device_->pixelHeight();
+  const bool across = std::abs(x2 - x1) >= std::abs(y2 - y1);  // mostly horizontal: step in y
+  for (int i = 0; i < ratio_; ++i) {
+    const double dx = across ? 0 : i * stepX, dy = across ? i * stepY : 0;
+    device_->line(x1 * k + dx, y1 * k + dy, x2 * k + dx, y2 * k + dy, colour);
+  }
 }
 
 void ScaledSurface::setFillColour(Colour colour) {
@@ -69,7 +112,7 @@ void ScaledSurface::setFillSolid(bool solid) {
 
 void ScaledSurface::circleSector(double cx, double cy, double radius, Colour outline, double start, double end) {
   own_.circleSector(cx, cy, radius, outline, start, end);
-  const double k = ratio_;
+  const double k = own_.scaleMode() == ScaleMode::Pixels ? ratio_ : 1;
   if (device_) device_->circleSector(cx * k, cy * k, radius * k, outline, start, end);
 }
 
@@ -110,10 +153,15 @@ void ScaledSurface::syncFont() {
 
 void ScaledSurface::print(std::u16string_view text) {
   if (device_) {
-    // The own surface prints at the rounded current position.
     syncFont();
-    device_->setCurrentX(std::round(own_.currentX()) * ratio_);
-    device_->setCurrentY(std::round(own_.currentY()) * ratio_);
+    if (own_.scaleMode() == ScaleMode::Pixels) {
+      // The own surface prints at the rounded current position.
+      device_->setCurrentX(std::round(own_.currentX()) * ratio_);
+      device_->setCurrentY(std::round(own_.currentY()) * ratio_);
+    } else {
+      device_->setCurrentX(own_.currentX());
+      device_->setCurrentY(own_.currentY());
+    }
     device_->print(text);
   }
   own_.print(text);

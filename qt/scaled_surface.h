@@ -1,15 +1,20 @@
 #pragma once
-// The barcode widget's drawing surface at a device pixel ratio above 1. The
-// control draws on its own surface in pixels, as it always does: every call
-// goes to that surface, which answers every question (text extents, fonts,
-// colours, sizes, the picture saveToBMP saves). While a screen paint at an
-// integer ratio k > 1 is under way, the drawing calls are also made on a
-// device surface k times as large: boxes at k times their pixel corners (so
-// every bar and space is exactly k device pixels per pixel), text at the
-// same places in a font k times as large, so it is drawn sharp instead of
-// pixel-doubled. The layout is the one the control computed in its own
-// pixels, so nothing the control keeps depends on the screen. Internal to
-// the widget library (not installed).
+// A control's drawing surface at a device pixel ratio above 1. The control
+// draws on its own surface as it always does: every call goes to that
+// surface, which answers every question (text extents, fonts, colours,
+// sizes, the picture saveToBMP saves). While a device surface k times as
+// large is attached (k a whole number above 1), the drawing calls are also
+// made on it, so the screen can show the drawing at its device pixels
+// instead of pixel-doubled:
+// - in pixels (the barcode), boxes at k times their pixel corners, so every
+//   bar and space is exactly k device pixels per pixel;
+// - in twips or a user scale (the chart's boxes), the device surface takes
+//   the same coordinate system over its larger size;
+// - text at the same places in a font k times as large, so it is sharp;
+//   lines k device pixels thick.
+// The layout is the one the control computed on its own surface, so nothing
+// the control keeps depends on the screen. Internal to the widget libraries
+// (not installed).
 
 #include <memory>
 #include <vector>
@@ -23,13 +28,15 @@ class ScaledSurface final : public host::DrawingSurface {
   // `own` must outlive this surface.
   explicit ScaledSurface(host::CairoSurface& own) : own_(own) {}
 
-  // Mirrors drawing onto `device` (its size k times the own surface's) until
-  // detached with nullptr; pixel scale only.
+  // Mirrors drawing onto `device` (resized to k times the own surface's
+  // size) until detached with nullptr.
   void attach(host::CairoSurface* device, int ratio);
+  host::CairoSurface* device() const { return device_; }
+  int ratio() const { return ratio_; }
 
-  void setScaleMode(ScaleMode mode) override { own_.setScaleMode(mode); }
+  void setScaleMode(ScaleMode mode) override;
   ScaleMode scaleMode() const override { return own_.scaleMode(); }
-  void setUserScale(double l, double t, double r, double b) override { own_.setUserScale(l, t, r, b); }
+  void setUserScale(double l, double t, double r, double b) override;
   double scaleWidth() const override { return own_.scaleWidth(); }
   double scaleHeight() const override { return own_.scaleHeight(); }
 
@@ -66,7 +73,7 @@ class ScaledSurface final : public host::DrawingSurface {
 
   int pixelWidth() const override { return own_.pixelWidth(); }
   int pixelHeight() const override { return own_.pixelHeight(); }
-  void resize(int widthPx, int heightPx) override { own_.resize(widthPx, heightPx); }
+  void resize(int widthPx, int heightPx) override;
   int left() const override { return own_.left(); }
   int top() const override { return own_.top(); }
   void move(int leftPx, int topPx) override { own_.move(leftPx, topPx); }
@@ -76,6 +83,9 @@ class ScaledSurface final : public host::DrawingSurface {
  private:
   // The device box of the pixels a filledBox from (x1, y1) to (x2, y2) covers.
   Box deviceBox(double x1, double y1, double x2, double y2, Colour colour) const;
+  // Gives the device surface the own surface's coordinate system: pixels k
+  // times as large, or the twips or user scale over the whole device size.
+  void syncScale();
   // The device surface's font: the own font, k times as large.
   void syncFont();
 
@@ -90,6 +100,7 @@ class ScaledSurface final : public host::DrawingSurface {
   common::Font deviceFontOf_;  // the own font the device font was made from
   common::FontRef deviceFont_;
   std::vector<Box> boxes_;
+  double userLeft_ = 0, userTop_ = 0, userRight_ = 1, userBottom_ = 1;  // the own surface's user scale
 };
 
 }  // namespace host::qt

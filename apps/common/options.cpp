@@ -130,6 +130,14 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+std::string echo(std::string_view field) {
+  constexpr std::size_t kMost = 80;
+  std::size_t characters = 0, i = 0;
+  for (; i < field.size(); ++i)
+    if ((static_cast<unsigned char>(field[i]) & 0xC0) != 0x80 && characters++ == kMost) break;
+  return i < field.size() ? printable(field.substr(0, i)) + "..." : printable(field);
+}
+
 int reportUsage(std::ostream& err, std::string_view program, std::string_view message, std::string_view usage) {
   err << program << ": " << printable(message) << "\n" << usage;
   return kExitUsage;

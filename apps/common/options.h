@@ -65,6 +65,11 @@ constexpr int kExitUsage = 2;   // a bad command line
 // what is printed changes, never what is encoded or stored.
 std::string printable(std::string_view text);
 
+// A field of the input as a message quotes it: its first 80 characters
+// (then "...") through printable, so a NUL byte, a terminal's escape
+// sequence or a field of thousands of digits shows as a short line.
+std::string echo(std::string_view field);
+
 // "PROGRAM: MESSAGE", then `usage` (which may be empty); returns kExitUsage.
 int reportUsage(std::ostream& err, std::string_view program, std::string_view message, std::string_view usage);
 // "PROGRAM: error N: DESCRIPTION"; returns kExitFailed.

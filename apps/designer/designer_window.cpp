@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +21,7 @@
 
 #include "apps/designer/commands.h"
 #include "apps/designer/form_view.h"
+#include "apps/designer/label_setup.h"
 #include "apps/designer/object_inspector.h"
 #include "common/error.h"
 #include "host/json_store.h"
@@ -144,6 +144,7 @@ DesignerWindow::DesignerWindow(QWidget* parent) : QMainWindow(parent) {
   });
 
   buildMenus();
+  installLabels();
   setRunMode(false);
   refreshChrome();
 }
@@ -154,6 +155,7 @@ DesignerWindow::~DesignerWindow() {
   undo_->clear();
   grid_->setControl(nullptr);
   selected_ = nullptr;
+  selection_.clear();
   controls_.clear();
 }
 
@@ -197,10 +199,12 @@ void DesignerWindow::buildMenus() {
   a->setObjectName(QStringLiteral("insertLinovarX"));
   a->setStatusTip(tr("A barcode control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+  designOnly_ << a;
   a = insertMenu->addAction(tr("&Stelo"), this, [this] { insert(kChartClass); });
   a->setObjectName(QStringLiteral("insertStelo"));
   a->setStatusTip(tr("A chart control"));
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+  designOnly_ << a;
 
   buildFormatActions();
 
@@ -216,6 +220,17 @@ void DesignerWindow::buildMenus() {
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   aboutAction_ = help->addAction(tr("&About the chart control..."), this, &DesignerWindow::aboutChart);
   aboutAction_->setShortcut(Qt::Key_F1);
+}
+
+void DesignerWindow::installLabels() {
+  labels_ = new LabelSetup(*this, *form_, [this](const QString& m) { report(m); });
+  labels_->installActions(*menuBar()->actions().first()->menu());
+  grid_->setFormRows(labels_);
+}
+
+void DesignerWindow::formResized() {
+  hint_->setGeometry(form_->rect());
+  fitCanvas();
 }
 
 void DesignerWindow::updateUndoActions() {
@@ -417,6 +432,7 @@ void DesignerWindow::clearDesign() {
 
 void DesignerWindow::newDesign() {
   clearDesign();
+  labels_->reset();
   path_.clear();
   undo_->setClean();
   refreshChrome();
@@ -435,11 +451,16 @@ void DesignerWindow::noteClean() {
 
 bool DesignerWindow::modified() const { return !undo_->isClean(); }
 
+host::DesignFile DesignerWindow::designFile() {
+  host::DesignFile design;
+  labels_->save(design);
+  for (const auto& c : controls_) c->save(design.store(c->name().toStdString(), c->controlClass()));
+  return design;
+}
+
 bool DesignerWindow::saveTo(const QString& path) {
   try {
-    host::DesignFile design;
-    for (const auto& c : controls_) c->save(design.store(c->name().toStdString(), c->controlClass()));
-    design.save(path.toStdString());
+    designFile().save(path.toStdString());
   } catch (const common::RuntimeError& e) {
     report(tr("Could not save %1: %2").arg(path, describe(e)));
     return false;
@@ -460,6 +481,7 @@ bool DesignerWindow::openFrom(const QString& path) {
     return false;
   }
   clearDesign();
+  const QStringList formProblems = labels_->load(design);
   QStringList skipped;
   for (const auto& entry : design.controls()) {
     auto control = makeControl(entry.controlClass, container_, form_);
@@ -488,6 +510,7 @@ bool DesignerWindow::openFrom(const QString& path) {
   if (!skipped.isEmpty())
     report(tr("%1: controls of a class the designer does not know were left out: %2")
                .arg(path, skipped.join(QStringLiteral(", "))));
+  if (!formProblems.isEmpty()) report(tr("%1: %2").arg(path, formProblems.join(QStringLiteral("; "))));
   return true;
 }
 
@@ -495,6 +518,7 @@ void DesignerWindow::setRunMode(bool run) {
   container_.setUserMode(run);
   if (runAction_->isChecked() != run) runAction_->setChecked(run);
   grid_->setEnabled(!run);
+  for (QAction* a : designOnly_) a->setEnabled(!run);
   mode_->setText(run ? tr("Run") : tr("Design"));
   for (const auto& c : controls_) c->widget().update();
   updateUndoActions();

@@ -45,6 +45,7 @@ namespace designer {
 
 class FormView;
 class FormWidget;
+class LabelSetup;
 class ObjectInspector;
 class SelectionFrame;
 
@@ -124,6 +125,8 @@ class DesignerWindow : public QMainWindow {
   // and keeps the current design.
   bool openFrom(const QString& path);
   void newDesign();
+  // The design as it would be saved: every control's store and the form's.
+  host::DesignFile designFile();
   const QString& filePath() const { return path_; }
   // Changed since it was opened or saved: undoing back to that point makes
   // it unchanged again.
@@ -139,6 +142,10 @@ class DesignerWindow : public QMainWindow {
   void aboutChart();
 
   PropertyGrid& grid() { return *grid_; }
+  // The form as labels on paper: its size, sheet, data, export and printing.
+  LabelSetup& labels() { return *labels_; }
+  // The form took a new size (its label's): the view holds it again.
+  void formResized();
   QWidget& form();
   host::qt::QtContainer& container() { return container_; }
   QAction* aboutAction() const { return aboutAction_; }
@@ -174,6 +181,7 @@ class DesignerWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  void installLabels();  // the form's size and sheet, File > Export, Print ...
   void buildEditActions(QMenu* edit);  // clipboard, selection
   void buildFormatActions();           // Format menu, toolbar, view
   void updateEditActions();
@@ -233,6 +241,7 @@ class DesignerWindow : public QMainWindow {
   bool banding_ = false;
   QLabel* hint_ = nullptr;
   PropertyGrid* grid_ = nullptr;
+  LabelSetup* labels_ = nullptr;
   ObjectInspector* inspector_ = nullptr;
   QToolBar* formatBar_ = nullptr;
   QLabel* zoomLabel_ = nullptr;
@@ -250,6 +259,7 @@ class DesignerWindow : public QMainWindow {
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   QUndoStack* undo_ = nullptr;
+  QList<QAction*> designOnly_;  // enabled in Design mode only
   QList<QAction*> formatActions_;
   QString path_;
   std::function<void(const QString&)> report_;

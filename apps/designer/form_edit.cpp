@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QUndoStack>
 #include <algorithm>
@@ -139,13 +142,13 @@ void DesignerWindow::placeFrame() {
     for (QWidget* w : handles_) w->hide();
     return;
   }
-  // The handles sit outside the control, on a ring at least three handles
-  // wide, so that even a 1 x 1 control has eight separate ones.
-  constexpr int s = ResizeHandle::kSize;
+  // The handles sit outside the control, around a ring at least one handle
+  // and two gaps wide, so that even a 1 x 1 control has eight separate ones.
+  constexpr int s = ResizeHandle::kSize, least = s + 4;
   QRect ring = selected_->widget().geometry().translated(offset);
   const QPoint centre = ring.center();
-  if (ring.width() < s + 2) ring = QRect(centre.x() - (s + 2) / 2, ring.top(), s + 2, ring.height());
-  if (ring.height() < s + 2) ring = QRect(ring.left(), centre.y() - (s + 2) / 2, ring.width(), s + 2);
+  if (ring.width() < least) ring = QRect(centre.x() - least / 2, ring.top(), least, ring.height());
+  if (ring.height() < least) ring = QRect(ring.left(), centre.y() - least / 2, ring.width(), least);
   for (QWidget* w : handles_) {
     const Qt::Edges e = static_cast<ResizeHandle*>(w)->edges();
     const int x = e & Qt::LeftEdge ? ring.left() - s : e & Qt::RightEdge ? ring.right() + 1 : ring.center().x() - s / 2;
@@ -416,23 +419,28 @@ void DesignerWindow::buildFormatActions() {
   struct Row {
     Arrangement how;
     const char* text;
+    const char* brief;  // on the toolbar
     const char* name;
     QKeySequence key;
   };
   const Row rows[] = {
-      {Arrangement::AlignLeft, "Align &Left", "alignLeft", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
-      {Arrangement::AlignCentres, "Align &Centres", "alignCentres", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-      {Arrangement::AlignRight, "Align &Right", "alignRight", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
-      {Arrangement::AlignTop, "Align &Top", "alignTop", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
-      {Arrangement::AlignMiddles, "Align &Middles", "alignMiddles", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
-      {Arrangement::AlignBottom, "Align &Bottom", "alignBottom", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
-      {Arrangement::DistributeHorizontally, "Distribute &Horizontally", "distributeHorizontally",
+      {Arrangement::AlignLeft, "Align &Left", "Left", "alignLeft", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
+      {Arrangement::AlignCentres, "Align &Centres", "Centres", "alignCentres",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+      {Arrangement::AlignRight, "Align &Right", "Right", "alignRight",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
+      {Arrangement::AlignTop, "Align &Top", "Top", "alignTop", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+      {Arrangement::AlignMiddles, "Align &Middles", "Middles", "alignMiddles",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+      {Arrangement::AlignBottom, "Align &Bottom", "Bottom", "alignBottom",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+      {Arrangement::DistributeHorizontally, "Distribute &Horizontally", "Across", "distributeHorizontally",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H)},
-      {Arrangement::DistributeVertically, "Distribute &Vertically", "distributeVertically",
+      {Arrangement::DistributeVertically, "Distribute &Vertically", "Down", "distributeVertically",
        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V)},
-      {Arrangement::SameWidth, "Same &Width", "sameWidth", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
-      {Arrangement::SameHeight, "Same H&eight", "sameHeight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)},
-      {Arrangement::SameSize, "Same &Size", "sameSize", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+      {Arrangement::SameWidth, "Same &Width", "Width", "sameWidth", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W)},
+      {Arrangement::SameHeight, "Same H&eight", "Height", "sameHeight", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E)},
+      {Arrangement::SameSize, "Same &Size", "Size", "sameSize", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
   };
   for (const Row& r : rows) {
     if (r.how == Arrangement::AlignTop || r.how == Arrangement::DistributeHorizontally ||
@@ -443,15 +451,20 @@ void DesignerWindow::buildFormatActions() {
     const Arrangement how = r.how;
     QAction* a = formAction(format, tr(r.text), r.name, r.key, [this, how] { arrange(how); });
     a->setData(static_cast<int>(how));
+    a->setIconText(tr(r.brief));
     formatBar_->addAction(a);
     formatActions_ << a;
   }
   format->addSeparator();
   formatBar_->addSeparator();
-  formatBar_->addAction(formAction(format, tr("Bring to &Front"), "bringToFront",
-                                   QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [this] { bringToFront(); }));
-  formatBar_->addAction(formAction(format, tr("Send to Bac&k"), "sendToBack",
-                                   QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { sendToBack(); }));
+  QAction* front = formAction(format, tr("Bring to &Front"), "bringToFront",
+                              QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [this] { bringToFront(); });
+  front->setIconText(tr("Front"));
+  QAction* back = formAction(format, tr("Send to Bac&k"), "sendToBack", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft),
+                             [this] { sendToBack(); });
+  back->setIconText(tr("Back"));
+  formatBar_->addAction(front);
+  formatBar_->addAction(back);
   format->addSeparator();
   QAction* a = format->addAction(tr("Snap to &Grid"));
   a->setObjectName(QStringLiteral("snap"));
@@ -460,6 +473,18 @@ void DesignerWindow::buildFormatActions() {
   a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   a->setStatusTip(tr("Dragging snaps to the grid; hold Alt to place freely"));
   connect(a, &QAction::toggled, this, [this](bool on) { setSnap(on); });
+  a = format->addAction(tr("Grid S&tep..."), this, [this] {
+    bool ok = false;
+    const int step = QInputDialog::getInt(this, tr("Snap grid"), tr("Grid step in pixels:"), gridStep(), 2, 100, 1, &ok);
+    if (ok) setGridStep(step);
+  });
+  a->setObjectName(QStringLiteral("gridStep"));
+  a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+
+  zoomLabel_ = new QLabel(tr("100%"));
+  zoomLabel_->setObjectName(QStringLiteral("zoom"));
+  statusBar()->addPermanentWidget(zoomLabel_);
+  connect(view_, &FormView::zoomChanged, this, [this](int percent) { zoomLabel_->setText(tr("%1%").arg(percent)); });
 
   QMenu* viewMenu = menuBar()->addMenu(tr("&View"));
   a = viewMenu->addAction(tr("Zoom &In"), view_, &FormView::zoomIn);
@@ -483,8 +508,6 @@ void DesignerWindow::updateEditActions() {
   if (QAction* a = action("paste")) a->setEnabled(design);
   for (QAction* a : formatActions_)
     a->setEnabled(design && n >= minimumCount(static_cast<Arrangement>(a->data().toInt())));
-  for (const char* name : {"insertLinovarX", "insertStelo"})
-    if (QAction* a = action(name)) a->setEnabled(design);
 }
 
 // The mouse and the keys on the form ----------------------------------------------
@@ -497,16 +520,20 @@ bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
       type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
   if (watched == form_ || watched == &canvas) {
     if (type == QEvent::KeyPress && formKey(static_cast<QKeyEvent*>(event))) return true;
-    if (watched == form_ && type == QEvent::Resize) fitCanvas();
+    if (watched == form_ && type == QEvent::Resize) {  // the design's size changed
+      hint_->setGeometry(form_->rect());
+      fitCanvas();
+    }
     if (mouse) return bandMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
   }
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->parentWidget() != form_) return QMainWindow::eventFilter(watched, event);
   if (type == QEvent::Move || type == QEvent::Resize) {
-    if (std::any_of(controls_.begin(), controls_.end(), [w](const auto& c) { return &c->widget() == w; })) {
+    const auto it = std::find_if(controls_.begin(), controls_.end(), [w](const auto& c) { return &c->widget() == w; });
+    if (it != controls_.end()) {
       fitCanvas();
-      if (selected_ && isSelected(selected_)) grid_->reload();
+      if (isSelected(it->get())) grid_->reload();
     }
   }
   if (!mouse) return QMainWindow::eventFilter(watched, event);

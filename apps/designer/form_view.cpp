@@ -163,6 +163,16 @@ bool FormView::event(QEvent* e) {
   return QGraphicsView::event(e);
 }
 
+void FormView::showEvent(QShowEvent* e) {
+  QGraphicsView::showEvent(e);
+  // A view centres a scene larger than itself: the form opens at its top
+  // left corner instead, where the first controls go.
+  if (shown_) return;
+  shown_ = true;
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
 void FormView::wheelEvent(QWheelEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) {
     const int dy = e->angleDelta().y();

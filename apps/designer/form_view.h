@@ -107,6 +107,7 @@ class FormView : public QGraphicsView {
 
  protected:
   bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
 
  private:
@@ -115,6 +116,7 @@ class FormView : public QGraphicsView {
   QGraphicsProxyWidget* proxy_ = nullptr;
   QRect content_;
   int zoom_ = 100;
+  bool shown_ = false;
 };
 
 }  // namespace designer

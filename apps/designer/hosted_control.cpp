@@ -10,6 +10,7 @@
 #include "chart/dispatch.h"
 #include "common/error.h"
 #include "common/text.h"
+#include "form/design_keys.h"
 #include "host/colour.h"
 #include "qt/barcode_widget.h"
 #include "qt/chart_widget.h"
@@ -34,18 +35,6 @@ std::vector<PropertyInfo> propertiesOf(const Members& members) {
   for (const auto& m : members)
     if (m.isProperty()) out.push_back({std::string(m.name), m.type, m.enums});
   return out;
-}
-
-// Reads a key of the designer's own, or nothing when it is absent or holds a
-// value of no use.
-template <class Fn>
-void readOwn(host::JsonStore& store, const char* key, Fn&& use) {
-  if (!store.contains(key)) return;
-  try {
-    use(store.read(key, Variant()));
-  } catch (const std::exception&) {
-    // Skipped, as the controls skip a value that does not convert.
-  }
 }
 
 class BarcodeControl final : public HostedControl {
@@ -86,10 +75,7 @@ class BarcodeControl final : public HostedControl {
   std::optional<common::RuntimeError> paintError() const override { return w_.paintError(); }
 
   void load(host::JsonStore& store) override {
-    auto& c = w_.control();
-    c.readProperties(store);
-    readOwn(store, "designer.barsupplement", [&](const Variant& v) { c.barsupplement(v.toText()); });
-    readOwn(store, "designer.standAlone", [&](const Variant& v) { c.standAlone(v.toBool()); });
+    form::readBarcode(w_.control(), store);
     loadGeometry(store);
   }
 
@@ -97,8 +83,7 @@ class BarcodeControl final : public HostedControl {
   void saveOwn(host::JsonStore& store) override {
     auto& c = w_.control();
     c.writeProperties(store);
-    if (!c.barsupplement().empty()) store.write("designer.barsupplement", Variant(c.barsupplement()));
-    if (c.standAlone()) store.write("designer.standAlone", Variant(true));
+    form::writeBarcodeOwn(c, store);
   }
 
  private:
@@ -139,22 +124,7 @@ class ChartControl final : public HostedControl {
   }
 
   void load(host::JsonStore& store) override {
-    auto& c = w_.control();
-    // The columns first, through the setters, as a host feeds them; then the
-    // control's own keys put Columns, CurrentColumn and the last values back.
-    bool any = false;
-    for (int k = 1; k <= chart::kMaxColumns; ++k) {
-      const std::string base = "designer.Column" + std::to_string(k) + ".";
-      const std::string keys[] = {base + "Value", base + "BarColour", base + "LegendLabel"};
-      if (!store.contains(keys[0]) && !store.contains(keys[1]) && !store.contains(keys[2])) continue;
-      if (!any) c.Columns(chart::kMaxColumns);
-      any = true;
-      c.CurrentColumn(static_cast<chart::i16>(k));
-      readOwn(store, keys[0].c_str(), [&](const Variant& v) { c.Value(v.toI32()); });
-      readOwn(store, keys[1].c_str(), [&](const Variant& v) { c.BarColour(v.toI32()); });
-      readOwn(store, keys[2].c_str(), [&](const Variant& v) { c.LegendLabel(v.toText()); });
-    }
-    c.readProperties(store);
+    form::readChart(w_.control(), store);
     loadGeometry(store);
     w_.relayout();
   }
@@ -163,14 +133,7 @@ class ChartControl final : public HostedControl {
   void saveOwn(host::JsonStore& store) override {
     auto& c = w_.control();
     c.writeProperties(store);
-    const auto& s = c.state();
-    for (int k = 1; k <= chart::kMaxColumns; ++k) {
-      const auto i = static_cast<std::size_t>(k - 1);
-      const std::string base = "designer.Column" + std::to_string(k) + ".";
-      if (s.columnValues[i] != 0) store.write(base + "Value", Variant(s.columnValues[i]));
-      if (s.columnColours[i] != 0) store.write(base + "BarColour", Variant(s.columnColours[i]));
-      if (!s.columnLabels[i].empty()) store.write(base + "LegendLabel", Variant(s.columnLabels[i]));
-    }
+    form::writeChartOwn(c, store);
   }
 
  private:
@@ -236,12 +199,9 @@ void HostedControl::saveGeometry(host::JsonStore& store) {
 }
 
 void HostedControl::loadGeometry(host::JsonStore& store) {
-  QRect g = widget_->geometry();
-  readOwn(store, "Left", [&](const Variant& v) { g.moveLeft(v.toI32()); });
-  readOwn(store, "Top", [&](const Variant& v) { g.moveTop(v.toI32()); });
-  readOwn(store, "Width", [&](const Variant& v) { g.setWidth(std::clamp(v.toI32(), 1, 4000)); });
-  readOwn(store, "Height", [&](const Variant& v) { g.setHeight(std::clamp(v.toI32(), 1, 4000)); });
-  widget_->setGeometry(g);
+  const QRect g = widget_->geometry();
+  const form::Place p = form::readPlace(store, {g.x(), g.y(), g.width(), g.height()});
+  widget_->setGeometry(p.left, p.top, p.width, p.height);
 }
 
 QString HostedControl::display(const PropertyInfo& p) {

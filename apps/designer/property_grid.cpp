@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <exception>
@@ -160,6 +161,8 @@ void PropertyGrid::setControls(std::vector<HostedControl*> controls, HostedContr
         setItem(r, 1, value);
       }
     }
+  } else if (formRows_) {
+    addFormRows();
   }
   loading_ = false;
   reloadRows(true);
@@ -167,6 +170,7 @@ void PropertyGrid::setControls(std::vector<HostedControl*> controls, HostedContr
 }
 
 QString PropertyGrid::shown(const Row& r) const {
+  if (r.kind == RowKind::Form) return formRows_ ? formRows_->formValue(r.name) : QString();
   const QString first = shownBy(*control_, r);
   for (HostedControl* c : controls_)
     if (c != control_ && shownBy(*c, r) != first) return QString();
@@ -193,7 +197,7 @@ QLineEdit* PropertyGrid::pickerEdit(int r) const {
 }
 
 void PropertyGrid::reloadRows(bool force) {
-  if (!control_) return;
+  if (!control_ && !formRows_) return;
   loading_ = true;
   for (int r = 0; r < rowCount(); ++r) {
     const Row& row = rows_[static_cast<std::size_t>(r)];
@@ -223,6 +227,8 @@ void PropertyGrid::reloadRows(bool force) {
 }
 
 bool PropertyGrid::apply(int r, const QString& text) {
+  if (!control_ && formRows_ && r >= 0 && r < rowCount() && rows_[static_cast<std::size_t>(r)].kind == RowKind::Form)
+    return applyForm(rows_[static_cast<std::size_t>(r)], text);
   if (!control_ || r < 0 || r >= rowCount() || applying_) return false;
   // A refusal is reported after the row shows the kept value again, and a
   // message box taking the focus must not apply the typed text a second time.
@@ -351,6 +357,55 @@ QStringList PropertyGrid::propertyNames() const {
   QStringList names;
   for (const auto& r : rows_) names << r.name;
   return names;
+}
+
+void PropertyGrid::addFormRows() {
+  const auto form = formRows_->formRows();
+  for (const auto& f : form) rows_.push_back({f.name, RowKind::Form, nullptr});
+  setRowCount(static_cast<int>(rows_.size()));
+  for (int r = 0; r < rowCount(); ++r) {
+    const auto& row = form[static_cast<std::size_t>(r)];
+    auto* name = new QTableWidgetItem(row.name);
+    name->setFlags(Qt::ItemIsEnabled);
+    setItem(r, 0, name);
+    if (!row.choices.isEmpty()) {
+      auto* combo = new QComboBox(this);
+      combo->addItems(row.choices);
+      connect(combo, &QComboBox::activated, this, [this, r, combo](int i) { apply(r, combo->itemText(i)); });
+      setCellWidget(r, 1, combo);
+    } else {
+      setItem(r, 1, new QTableWidgetItem());
+    }
+  }
+}
+
+bool PropertyGrid::applyForm(const Row& row, const QString& text) {
+  if (applying_) return false;
+  const QString name = row.name;
+  applying_ = true;
+  const QString refusal = formRows_->setFormValue(name, text);
+  reloadForm();
+  applying_ = false;
+  if (refusal.isEmpty())
+    emit edited(name);
+  else
+    emit failed(refusal);
+  return refusal.isEmpty();
+}
+
+void PropertyGrid::reloadForm() {
+  if (control_ || !formRows_) return;
+  QStringList now, wanted;
+  for (const auto& r : rows_) now << r.name;
+  for (const auto& f : formRows_->formRows()) wanted << f.name;
+  if (now == wanted) {
+    reloadRows(true);
+    return;
+  }
+  // Not at once: the cell whose edit brought this about is still in use.
+  QTimer::singleShot(0, this, [this] {
+    if (!control_) setControl(nullptr);
+  });
 }
 
 }  // namespace designer

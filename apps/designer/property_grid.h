@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "apps/designer/form_rows.h"
 #include "apps/designer/hosted_control.h"
 
 class QAbstractButton;
@@ -36,11 +37,20 @@ class PropertyGrid : public QTableWidget {
   using PlaceHandler = std::function<void(const std::vector<std::pair<HostedControl*, QRect>>&)>;
   void setHandlers(PropertyHandler property, PlaceHandler place);
 
-  // Shows the properties of `control` (nullptr: none).
+  // Shows the properties of `control` (nullptr: the form's rows, if any).
   void setControl(HostedControl* control);
   // Shows the properties `controls` share; `current` (one of them) gives
-  // the rows' order and the dialogs' titles.
+  // the rows' order and the dialogs' titles. None: the form's rows, if any.
   void setControls(std::vector<HostedControl*> controls, HostedControl* current);
+  // Where the form's own rows come from (nullptr: none).
+  void setFormRows(FormRows* rows) {
+    formRows_ = rows;
+    if (!control_) setControl(nullptr);
+  }
+  // The form changed: its rows show the new values, and when the rows
+  // themselves change (a sheet brings its page's), they are made again once
+  // the event that changed them is over.
+  void reloadForm();
   HostedControl* control() const { return control_; }
   const std::vector<HostedControl*>& controls() const { return controls_; }
   // Reads every shown value back from the control; a cell the user is typing
@@ -67,7 +77,7 @@ class PropertyGrid : public QTableWidget {
   void failed(const QString& message);
 
  private:
-  enum class RowKind { Name, Place, Property };
+  enum class RowKind { Name, Place, Property, Form };
   struct Row {
     QString name;
     RowKind kind;
@@ -82,7 +92,12 @@ class PropertyGrid : public QTableWidget {
   int rowOf(const QString& property) const;
   QLineEdit* pickerEdit(int row) const;
 
+  // The form's rows when no control is shown.
+  void addFormRows();
+  bool applyForm(const Row& row, const QString& text);
+
   HostedControl* control_ = nullptr;
+  FormRows* formRows_ = nullptr;
   std::vector<HostedControl*> controls_;
   std::vector<Row> rows_;
   PropertyHandler setProperty_;

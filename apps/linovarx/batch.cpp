@@ -162,8 +162,9 @@ bool validUtf8(const std::string& s) {
   return true;
 }
 
-BatchOptions parseBatch(const std::vector<std::string>& args) {
-  BatchOptions o;
+}  // namespace
+
+std::vector<OptionSpec> batchOptions() {
   std::vector<OptionSpec> specs = sharedOptions();
   specs.insert(specs.end(), {{"input", 'i', true},
                              {"output", 'o', true},
@@ -172,7 +173,14 @@ BatchOptions parseBatch(const std::vector<std::string>& args) {
                              {"jobs", kOptJobs, true},
                              {"overwrite", kOptOverwrite, false},
                              {"number-width", kOptNumberWidth, true}});
-  parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
+  return specs;
+}
+
+namespace {
+
+BatchOptions parseBatch(const std::vector<std::string>& args) {
+  BatchOptions o;
+  parseOptions(args, batchOptions(), [&](int key, const std::string& option, const std::string& value) {
     if (key == kOptText) throw UsageError("--text is not for batch: the texts are the input lines");
     if (key == kOptState || key == kOptSave) throw UsageError(option + " is not for batch (use render)");
     if (applySharedOption(key, option, value, o.render)) return;

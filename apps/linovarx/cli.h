@@ -50,6 +50,10 @@ struct RenderOptions {
 // The options that render and batch share: --type, --text, --set, --load,
 // --size, --strict, --mono.
 std::vector<OptionSpec> sharedOptions();
+// Every option of render and of batch (batch also knows --state and --save,
+// to refuse them clearly); the manual page lists each one.
+std::vector<OptionSpec> renderOptions();
+std::vector<OptionSpec> batchOptions();
 // Takes one of sharedOptions() into `o` and returns true; false for any
 // other key.
 bool applySharedOption(int key, const std::string& option, const std::string& value, RenderOptions& o);

@@ -198,21 +198,25 @@ std::string commandLine(const std::vector<Action>& actions, const std::string& o
   return s + " -o " + output;
 }
 
-// The chart samples' section: links to each, and the pictures themselves
-// when they are already in the folder.
+// The chart samples' section: each picture shown on the page, PNG and SVG,
+// when it is in the folder already (scripts/demo draws the charts first),
+// and a link to each.
 std::string charts(const std::string& base) {
   std::string s =
       "<h2>Charts</h2>\n<p>Bar and pie charts of the sample data, drawn by <code>stelo render --type bar|pie "
-      "--data apps/stelo/sample.csv</code> (scripts/demo writes them here).</p>\n<div class=\"pics\">";
+      "--data apps/stelo/sample.csv</code> (scripts/demo writes them here).</p>\n";
   for (const char* chart : kCharts) {
-    const std::string name = chart;
-    s += "<figure>";
-    if (std::filesystem::exists(base + name + ".png"))
-      s += "<img src=\"" + name + ".png\" alt=\"" + name + "\"><br>";
-    s += "<a href=\"" + name + ".png\">" + name + ".png</a> <a href=\"" + name + ".svg\">" + name +
-         ".svg</a></figure>";
+    s += "<div class=\"pics\">";
+    for (const char* ext : {".png", ".svg"}) {
+      const std::string file = chart + std::string(ext);
+      const std::string link = "<a href=\"" + file + "\">" + file + "</a>";
+      s += std::filesystem::exists(base + file)
+               ? "<figure><img src=\"" + file + "\" alt=\"" + chart + "\"><figcaption>" + link + "</figcaption></figure>"
+               : "<figure>" + link + " (not drawn yet)</figure>";
+    }
+    s += "</div>\n";
   }
-  return s + "</div>\n";
+  return s;
 }
 
 }  // namespace

@@ -75,6 +75,12 @@ constexpr std::string_view kGalleryOptions =
     "and SVG, and an index.html that shows them with their settings and links the\n"
     "chart samples (chart-bar, chart-pie) that scripts/demo draws beside them.\n";
 
+constexpr std::string_view kExamples =
+    "\nExamples:\n"
+    "  linovarx render --type EAN13 --text 590123412345 -o ean13.png\n"
+    "  echo -n LSK-0042 | linovarx render --type CODE128 --text - --format svg -o - > label.svg\n"
+    "  linovarx batch --type CODE128 --set Xsize=2 --jobs 4 -i labels.txt -o labels/{n}-{text}.png\n";
+
 std::string propertyList() {
   std::string s =
       "Properties (--set NAME=VALUE; colours are #RRGGBB or 0x00BBGGRR numbers, e.g.\n"
@@ -124,8 +130,9 @@ std::string helpText(const std::string& command) {
          "  render    draw one barcode to a BMP, PNG, SVG or PDF file\n"
          "  batch     draw one barcode per input line\n"
          "  gallery   draw a gallery of every symbology with an index.html\n"
-         "Run \"linovarx help COMMAND\" or \"linovarx COMMAND --help\" for its options.\n\n" +
-         propertyList();
+         "Each command's options, one line each: \"linovarx help render\", \"linovarx help batch\",\n"
+         "\"linovarx help gallery\" (or COMMAND --help).\n\n" +
+         propertyList() + std::string(kExamples);
 }
 
 }  // namespace linovarx_cli

@@ -1,11 +1,13 @@
 #include "apps/linovarx/render.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 
 #include "apps/linovarx/cli.h"
 #include "apps/linovarx/version.h"
+#include "barcode/core/dispatch.h"
 #include "barcode/core/linovarx.h"
 #include "barcode/core/warnings.h"
 #include "common/error.h"
@@ -13,16 +15,20 @@
 
 namespace linovarx_cli {
 
-namespace {
-
-RenderOptions parseRender(const std::vector<std::string>& args) {
-  RenderOptions o;
+std::vector<OptionSpec> renderOptions() {
   std::vector<OptionSpec> specs = sharedOptions();
   specs.insert(specs.end(), {{"state", kOptState, false},
                              {"save", kOptSave, true},
                              {"output", 'o', true},
                              {"format", kOptFormat, true}});
-  parseOptions(args, specs, [&](int key, const std::string& option, const std::string& value) {
+  return specs;
+}
+
+namespace {
+
+RenderOptions parseRender(const std::vector<std::string>& args) {
+  RenderOptions o;
+  parseOptions(args, renderOptions(), [&](int key, const std::string& option, const std::string& value) {
     if (applySharedOption(key, option, value, o)) return;
     switch (key) {
       case kOptState: o.state = true; break;
@@ -74,6 +80,25 @@ std::string readText(std::istream& in) {
   return text;
 }
 
+// A paint that fails on the text a new control starts with, which the user
+// never gave, says so: the message is otherwise about a text they did not
+// type ("the default text 'qwwhkm1234sdgk' is not valid for UPCA; give
+// --text"), with the control's own reason after it.
+common::RuntimeError onDefaultText(const common::RuntimeError& e, const RenderOptions& o, const barcode::LinovarX& c) {
+  const bool textGiven = o.load || std::any_of(o.actions.begin(), o.actions.end(), [](const Action& a) {
+                           return a.kind == Action::Text || (a.kind == Action::Set && a.name == "barcode");
+                         });
+  if (textGiven || c.barcode() != barcode::State{}.barcode) return e;
+  std::string type = std::to_string(c.barType());
+  for (const auto& en : barcode::findMember("barType")->enums)
+    if (en.value == c.barType()) type = common::toUtf8(en.name);
+  const std::string& d = e.description();
+  const std::size_t colon = d.find(": ");
+  const std::string reason = colon == std::string::npos ? std::string() : " (" + d.substr(colon + 2) + ")";
+  return common::RuntimeError(e.number(), d.substr(0, colon) + ": the default text '" + common::toUtf8(c.barcode()) +
+                                              "' is not valid for " + type + "; give --text" + reason);
+}
+
 // Removes a file this command wrote, when a later step failed.
 void discard(const std::string& path) {
   std::error_code ec;
@@ -113,7 +138,11 @@ int renderCommand(const std::vector<std::string>& args, std::istream& in, std::o
     }
     // Every paint error and every warning is known before anything is
     // written, so a failure leaves no file.
-    host.settle();
+    try {
+      host.settle();
+    } catch (const common::RuntimeError& e) {
+      throw onDefaultText(e, o, host.control());
+    }
     std::vector<std::string> warnings = host.loadWarnings();
     for (std::string& w : renderWarnings(host, o.size)) warnings.push_back(std::move(w));
     if (o.format == barcode::ImageFormat::SVG)

@@ -1,9 +1,12 @@
 #include "apps/stelo/render.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -104,7 +107,7 @@ std::pair<int, int> parseSize(const std::string& s) {
   const auto wh = cli::parseWxH(text);
   if (!wh || wh->first < 1 || wh->second < 1 || wh->first > kMaxSideTwips / scale || wh->second > kMaxSideTwips / scale)
     throw UsageError("--size takes WxH in twips (each side 1 to 150000) or WxHpx in pixels (1 to 10000), got \"" +
-                     s + "\"");
+                     cli::echo(s) + "\"");
   return {static_cast<int>(wh->first * scale), static_cast<int>(wh->second * scale)};
 }
 
@@ -114,7 +117,7 @@ chart::i32 parseType(const std::string& s) {
   try {
     return Variant(common::toUtf16(s)).toI32();
   } catch (const common::RuntimeError&) {
-    throw UsageError("--type takes bar, pie or a number, got \"" + s + "\"");
+    throw UsageError("--type takes bar, pie or a number, got \"" + cli::echo(s) + "\"");
   }
 }
 
@@ -124,7 +127,7 @@ chart::i32 parseValue(const std::string& s, const std::string& where) {
   try {
     return Variant(common::toUtf16(s)).toI32();
   } catch (const common::RuntimeError& e) {
-    throw UsageError(where + "value \"" + s + "\" is not a 32-bit integer (error " + std::to_string(e.number()) +
+    throw UsageError(where + "value \"" + cli::echo(s) + "\" is not a 32-bit integer (error " + std::to_string(e.number()) +
                      ": " + e.description() + ")");
   }
 }
@@ -136,7 +139,7 @@ chart::i32 parseColour(const std::string& raw, const std::string& where) {
   const std::u16string_view s = common::trim(wide);
   if (s.empty()) return 0;
   auto bad = [&]() -> UsageError {
-    return UsageError(where + "colour \"" + raw + "\" is neither #RRGGBB nor a 0x00BBGGRR number");
+    return UsageError(where + "colour \"" + cli::echo(raw) + "\" is neither #RRGGBB nor a 0x00BBGGRR number");
   };
   if (s[0] == u'#') {
     const auto colour = cli::webColour(common::toUtf8(s));
@@ -209,26 +212,45 @@ bool readLine(std::streambuf& in, std::string& line, const std::string& where) {
   return true;
 }
 
+std::vector<ColumnData> readRows(const std::string& path, std::streambuf& source, std::ifstream& file);
+
 // Rows "value,colour,label"; blank lines and lines starting with # are
 // skipped, and so is a first row whose value field reads "value" (a header).
+// A folder, or a file whose read fails, is a run-time error naming it.
 std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
   std::ifstream file;
   std::streambuf* source = in.rdbuf();
   if (path != "-") {
     file.open(path, std::ios::binary);
     if (!file) common::raiseFromErrno(errno, path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) common::raiseFromErrno(EISDIR, path);
     source = file.rdbuf();
   }
+  try {
+    return readRows(path, *source, file);
+  } catch (const std::ios_base::failure&) {
+    // The stream reports a failed read by an exception of its own.
+    const int e = errno;
+    const int number = e != 0 ? common::errorFromErrno(e) : common::kDeviceIO;
+    common::raise(number, std::string(common::errorDescription(number)) + ": " + path +
+                              (e != 0 ? std::string(": ") + std::strerror(e) : std::string()));
+  }
+}
+
+std::vector<ColumnData> readRows(const std::string& path, std::streambuf& source, std::ifstream& file) {
   const std::string name = path == "-" ? "<stdin>" : path;
   std::vector<ColumnData> rows;
   std::string line;
   bool first = true;
   std::size_t consumed = 0;
-  for (int number = 1; readLine(*source, line, name + ":" + std::to_string(number) + ": "); ++number) {
+  for (int number = 1; readLine(source, line, name + ":" + std::to_string(number) + ": "); ++number) {
     consumed += line.size() + 1;
     // Spreadsheet programs save UTF-8 CSV with a byte-order mark first: it is
     // no part of the first row.
     if (number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (number == 1 && (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")))
+      throw UsageError(name + ": UTF-16 is not read; save the file as UTF-8");
     if (consumed > kMaxDataBytes)
       throw UsageError(name + ": more than " + std::to_string(kMaxDataBytes / (1024 * 1024)) +
                        " MiB of data; the chart holds at most " + std::to_string(chart::kMaxColumns) + " columns");
@@ -255,7 +277,7 @@ std::vector<ColumnData> readCsv(const std::string& path, std::istream& in) {
 
 // K:VALUE[:COLOUR[:LABEL]]; the label is the rest of the text, colons included.
 ColumnData parseColumn(const std::string& arg) {
-  const std::string where = "--column " + arg + ": ";
+  const std::string where = "--column " + cli::echo(arg) + ": ";
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (parts.size() < 3) {
@@ -265,7 +287,7 @@ ColumnData parseColumn(const std::string& arg) {
     start = colon + 1;
   }
   parts.push_back(arg.substr(start));
-  if (parts.size() < 2) throw UsageError("--column takes K:VALUE[:COLOUR[:LABEL]], got \"" + arg + "\"");
+  if (parts.size() < 2) throw UsageError("--column takes K:VALUE[:COLOUR[:LABEL]], got \"" + cli::echo(arg) + "\"");
   long long k = 0;
   if (!parseInt(parts[0], k) || k < 1 || k > chart::kMaxColumns)
     throw UsageError(where + "the column number must be 1 to " + std::to_string(chart::kMaxColumns));
@@ -278,19 +300,21 @@ ColumnData parseColumn(const std::string& arg) {
 
 // The render command's options, parsed in the order given (a later --column
 // for the same column wins). `args` starts with "render".
+enum RenderKey : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave, kMono };
+
+}  // namespace
+
+std::vector<cli::OptionSpec> renderOptions() {
+  return {{"type", kType, true}, {"data", kData, true}, {"column", kColumn, true}, {"no-legend", kNoLegend, false},
+          {"mono", kMono, false}, {"size", kSize, true}, {"load", kLoad, true},     {"save", kSave, true},
+          {"output", 'o', true}};
+}
+
+namespace {
+
 Options parse(const std::vector<std::string>& args) {
-  enum : int { kType = 256, kData, kColumn, kNoLegend, kSize, kLoad, kSave, kMono };
   Options o;
-  cli::parseOptions(args,
-                    {{"type", kType, true},
-                     {"data", kData, true},
-                     {"column", kColumn, true},
-                     {"no-legend", kNoLegend, false},
-                     {"mono", kMono, false},
-                     {"size", kSize, true},
-                     {"load", kLoad, true},
-                     {"save", kSave, true},
-                     {"output", 'o', true}},
+  cli::parseOptions(args, renderOptions(),
                     [&](int key, const std::string& option, const std::string& value) {
                       auto once = [&](std::optional<std::string>& slot) {
                         if (slot) throw UsageError(option + " given twice");
@@ -315,7 +339,7 @@ Options parse(const std::vector<std::string>& args) {
   if (const auto format = host::imageFormatOf(o.output))
     o.format = *format;
   else
-    throw UsageError("unknown output format \"" + o.output + "\" (use .bmp, .png, .svg or .pdf)");
+    throw UsageError("unknown output format \"" + cli::echo(o.output) + "\" (use .bmp, .png, .svg or .pdf)");
   return o;
 }
 
@@ -418,7 +442,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   const std::string& command = args[0];
   if (command == "--help" || command == "-h" || command == "help") {
     if (command == "help" && args.size() > 1 && args[1] != "render") {
-      return cli::reportUsage(err, kProgram, "unknown command \"" + args[1] + "\"", kUsage);
+      return cli::reportUsage(err, kProgram, "unknown command \"" + cli::echo(args[1]) + "\"", kUsage);
     }
     out << kHelp << kUsage;
     if (command == "help" && args.size() > 1) {
@@ -426,7 +450,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     } else {
       out << "\nCommands:\n"
              "  render    draw the chart with its legend to a BMP, PNG, SVG or PDF file\n"
-             "Run \"stelo render --help\" for its options.\n";
+             "Run \"stelo render --help\" for its options.\n\n"
+             "Examples:\n"
+             "  stelo render --type bar --column 1:40:#FF0000:North --column 2:25 -o chart.png\n"
+             "  stelo render --type pie --data sales.csv --size 640x360px -o pie.svg\n"
+             "  stelo render --load chart.json --data sales.csv --no-legend -o chart.pdf\n";
     }
     return 0;
   }
@@ -436,7 +464,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return 0;
   }
   if (command == "render") return render(args, in, out, err);
-  return cli::reportUsage(err, kProgram, "unknown command \"" + command + "\"", kUsage);
+  return cli::reportUsage(err, kProgram, "unknown command \"" + cli::echo(command) + "\"", kUsage);
 }
 
 }  // namespace stelo_cli

@@ -13,9 +13,23 @@
 //   image.write("ean13.png");                        // natural size
 //   auto svg = image.bytes(barcode::ImageFormat::SVG);
 //
-// or, for a control configured elsewhere (its properties are copied):
+// or, for a control configured elsewhere (its properties are copied), one
+// call each: drawToFile, drawToBytes, drawToPixels. A control of a program's
+// own needs a drawing surface and a container (include <linovarx/linovarx.h>):
 //
+//   host::CairoSurface surface(1, 1);      // the drawing gets a surface of its own
+//   host::RunModeContainer container;      // run mode: setters only store
+//   barcode::LinovarX control(surface, container);
+//   control.barType(barcode::CODE128);
+//   control.barcode("LSK-0042");           // UTF-8, or UTF-16 as u"..."
 //   barcode::drawToFile(control, "label.pdf");
+//   std::vector<std::uint8_t> png = barcode::drawToBytes(control, barcode::ImageFormat::PNG);
+//
+// Each of those calls makes a BarcodeImage of its own: a surface, a control
+// and its pattern tables. For many labels keep one BarcodeImage and set its
+// control's text for each: a reused one costs about a tenth of a new one per
+// label (a Code 128 label as PNG bytes, 15 against 140 microseconds on one
+// core; bench/image_reuse).
 
 #include <cstdint>
 #include <memory>

@@ -12,6 +12,7 @@
 
 #include "common/font.h"
 #include "common/int16.h"
+#include "common/text.h"
 #include "host/container.h"
 #include "host/surface.h"
 #include "barcode/core/export.h"
@@ -127,6 +128,16 @@ class LINOVARX_API LinovarX {
   // Direct access to the state record, for the painting code and tests.
   State& state() { return s_; }
   const State& state() const { return s_; }
+
+  // The text setters take UTF-8 too (the control holds UTF-16, counting its
+  // rules in UTF-16 code units); invalid UTF-8 becomes U+FFFD. The getters
+  // give UTF-16: common::toUtf8(control.barcode()) for UTF-8.
+  void barcode(std::string_view utf8) { barcode(common::toUtf16(utf8)); }
+  void barUPCEANSupplement2(std::string_view utf8) { barUPCEANSupplement2(common::toUtf16(utf8)); }
+  void barUPCEANSupplement5(std::string_view utf8) { barUPCEANSupplement5(common::toUtf16(utf8)); }
+  void barCODABARStopChar(std::string_view utf8) { barCODABARStopChar(common::toUtf16(utf8)); }
+  void barCODABARStartChar(std::string_view utf8) { barCODABARStartChar(common::toUtf16(utf8)); }
+  void barsupplement(std::string_view utf8) { barsupplement(common::toUtf16(utf8)); }
 
   // ---- properties (getter, setter) in interface order
   i32 barBackColor() const { return s_.barBackColor; }

@@ -83,9 +83,17 @@ void paintMatrix(LinovarX& control, const matrix::ModuleMatrix& m) {
 
 }  // namespace
 
-void LinovarX::paintQRCODE() { paintMatrix(*this, matrix::encodeQRCode(s_)); }
-void LinovarX::paintDATAMATRIX() { paintMatrix(*this, matrix::encodeDataMatrix(s_)); }
-void LinovarX::paintPDF417() { paintMatrix(*this, matrix::encodePDF417(s_)); }
-void LinovarX::paintAZTEC() { paintMatrix(*this, matrix::encodeAztec(s_)); }
+namespace {
+// The encoders' input: an empty text makes no symbol.
+const State& encodable(const State& s, const char* name) {
+  if (s.barcode.empty()) matrix::fail(common::kInvalidArgument, std::string("an empty text makes no ") + name + " symbol");
+  return s;
+}
+}  // namespace
+
+void LinovarX::paintQRCODE() { paintMatrix(*this, matrix::encodeQRCode(encodable(s_, "QR Code"))); }
+void LinovarX::paintDATAMATRIX() { paintMatrix(*this, matrix::encodeDataMatrix(encodable(s_, "Data Matrix"))); }
+void LinovarX::paintPDF417() { paintMatrix(*this, matrix::encodePDF417(encodable(s_, "PDF417"))); }
+void LinovarX::paintAZTEC() { paintMatrix(*this, matrix::encodeAztec(encodable(s_, "Aztec"))); }
 
 }  // namespace barcode

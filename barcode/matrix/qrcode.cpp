@@ -104,7 +104,6 @@ Code encode(const State& s, int version, QRecLevel level) {
   }
   if (bytes.find('\0') != std::string::npos)  // a C string cannot hold it: all in byte mode
     return Code(QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.data()), version, level));
-  if (bytes.empty()) return Code(QRcode_encodeData(0, reinterpret_cast<const unsigned char*>(""), version, level));
   return Code(QRcode_encodeString(bytes.c_str(), version, level, QR_MODE_8, 1));
 }
 

@@ -51,7 +51,6 @@ ModuleMatrix zintEncode(const State& s, const ZintRequest& q) {
   } else {
     z->input_mode = UNICODE_MODE;
   }
-  if (data.empty()) fail(common::kInvalidArgument, "an empty text makes no " + name + " symbol");
   const int r = ZBarcode_Encode(z.get(), reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   if (r >= ZINT_ERROR) {
     if (r == ZINT_ERROR_TOO_LONG) fail(common::kOverflow, "the text needs " + counted(static_cast<long long>(data.size())) + " bytes; " + q.tooLong);
@@ -70,6 +69,5 @@ ModuleMatrix zintEncode(const State& s, const ZintRequest& q) {
       m.dark[static_cast<std::size_t>(r2) * m.columns + c] = (z->encoded_data[r2][c >> 3] >> (c & 7)) & 1;
   return m;
 }
-
 
 }  // namespace barcode::matrix

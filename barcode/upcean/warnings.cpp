@@ -1,6 +1,7 @@
 // Warnings hosts print after painting an EAN/UPC symbol.
 
 #include <algorithm>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,35 @@ void checkDigitAndLength(const LinovarX& control, std::vector<std::string>& out)
     out.push_back("check digit should be " + common::toUtf8(expected) + ", not " + common::toUtf8(code.substr(kind->data)));
 }
 
+// UPC-E is drawn from the full UPC-A number; its check digit (position 12)
+// picks the number sets of the six digits, so a wrong one makes a symbol
+// that reads as another number or not at all.
+void upceCheckDigit(const LinovarX& control, std::vector<std::string>& out) {
+  const State& s = control.state();
+  if (s.barType != UPCE || s.barcode.size() < 12) return;
+  for (std::size_t i = 0; i < 12; ++i)
+    if (s.barcode[i] < u'0' || s.barcode[i] > u'9') return;  // the paint failed with error 9 on it
+  const std::u16string expected = control.UPCEANCheck(s.barcode.substr(0, 11));
+  if (expected != s.barcode.substr(11, 1))
+    out.push_back("check digit should be " + common::toUtf8(expected) + ", not " +
+                  common::toUtf8(s.barcode.substr(11, 1)));
+}
+
+// An add-on drawn further than 12 modules from the main symbol (GS1 allows
+// 7 to 12): readers were seen to miss it or to read it wrongly.
+void addOnGap(const LinovarX& control, std::vector<std::string>& out) {
+  const State& s = control.state();
+  const Symbology* row = symbology(s.barType);
+  if (!row || !row->addOn || (!s.barUPCEANSupplement2 && !s.barUPCEANSupplement5)) return;
+  const std::size_t length = s.barUPCEANSupplement2 ? 2 : 5;
+  if (s.supplementText.size() != length || s.narrowWidth < 1) return;  // no add-on drawn
+  const int gap = std::max<int>(s.barsupSeparation, 7 * s.narrowWidth);
+  if (gap <= 12 * s.narrowWidth) return;
+  out.push_back("the add-on is drawn " + std::to_string(gap / s.narrowWidth) +
+                (gap % s.narrowWidth ? " and a part" : "") + " modules after the symbol (barsupSeparation " +
+                std::to_string(s.barsupSeparation) + "); beyond 12 modules readers may miss the add-on");
+}
+
 void addOnLength(const LinovarX& control, std::vector<std::string>& out) {
   const State& s = control.state();
   const Symbology* row = symbology(s.barType);
@@ -99,7 +129,9 @@ std::vector<std::string> upceanWarnings(const LinovarX& control) {
   std::vector<std::string> out;
   checkDigitAndLength(control, out);
   upceSystem(control, out);
+  upceCheckDigit(control, out);
   addOnLength(control, out);
+  addOnGap(control, out);
   return out;
 }
 

@@ -111,8 +111,9 @@ QWidget* WidgetInterface::createWidget(QWidget* parent) {
 }
 
 WidgetsPlugin::WidgetsPlugin(QObject* parent) : QObject(parent) {
-  const QString barcodeTip = QStringLiteral("A linear barcode: Code 39, Code 93, Code 128, 2 of 5, Codabar, "
-                                            "Code 11, MSI, EAN/UPC with add-ons, POSTNET");
+  const QString barcodeTip = QStringLiteral("A barcode: Code 39, Code 93, Code 128, 2 of 5, Codabar, "
+                                            "Code 11, MSI, EAN/UPC with add-ons, POSTNET, QR Code, Data Matrix, "
+                                            "PDF417, Aztec");
   widgets_.append(new WidgetInterface(
       {QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("linovarx/widget.h"), barcodeTip,
        QStringLiteral("The LinovarX barcode control. Set barType and barcode; every property of the "
@@ -120,7 +121,7 @@ WidgetsPlugin::WidgetsPlugin(QObject* parent) : QObject(parent) {
        domXml(QStringLiteral("Barcode (LinovarX)"), QStringLiteral("host::qt::BarcodeWidget"), QStringLiteral("barcode"),
               260, 120,
               {QStringLiteral("barcode"), QStringLiteral("barsupplement"), QStringLiteral("barCODABARStartChar"),
-               QStringLiteral("barCODABARStopChar")}),
+               QStringLiteral("barCODABARStopChar"), QStringLiteral("barECLevel"), QStringLiteral("barSymbolSize")}),
        barcodeIcon(),
        [](QWidget* parent, QtContainer* c) -> QWidget* {
          return c ? new BarcodeWidget(*c, parent) : new BarcodeWidget(parent);

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "chart/image.h"
+#include "common/error.h"
 
 namespace {
 
@@ -59,6 +65,38 @@ TEST(ChartImageTest, VectorOutputIsDrawnAtTheSizeGivenLast) {
     EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"200\" height=\"90\"/>"), std::string::npos);
     EXPECT_EQ(svg.find("266"), std::string::npos) << "drawn on boxes of the old size";
   }
+}
+
+// write() takes the format from the extension, as BarcodeImage::write does;
+// a label given as UTF-8 is the same label as in UTF-16.
+TEST(ChartImageTest, WriteTakesTheFormatFromTheExtension) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("lsk-chart-image-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ChartImage image(300, 200);
+  feed(image.control());
+  image.control().CurrentColumn(2);
+  image.control().LegendLabel("S\u00fcd");
+  EXPECT_EQ(image.control().LegendLabel(), u"S\u00fcd");
+  for (const auto& [name, format] : {std::pair{"a.PNG", host::ImageFormat::PNG}, {"a.bmp", host::ImageFormat::BMP},
+                                     {"a.svg", host::ImageFormat::SVG}, {"a.pdf", host::ImageFormat::PDF}}) {
+    image.write((dir / name).string());
+    std::ifstream in(dir / name, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes = image.bytes(format);
+    if (format == host::ImageFormat::BMP || format == host::ImageFormat::PNG)
+      EXPECT_EQ(written, std::string(bytes.begin(), bytes.end())) << name;
+    else
+      EXPECT_EQ(written.substr(0, 5), std::string(bytes.begin(), bytes.begin() + 5)) << name;
+  }
+  try {
+    image.write((dir / "a.gif").string());
+    ADD_FAILURE() << "no error for .gif";
+  } catch (const common::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.gif"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

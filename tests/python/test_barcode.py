@@ -282,7 +282,7 @@ def test_the_label_sheet_example_reads_back(tmp_path, monkeypatch):
 
 
 def test_stubs_name_every_attribute_and_function():
-    stubs = ast.parse((pathlib.Path(linovarx.__file__).parent / "linovarx.pyi").read_text())
+    stubs = ast.parse((pathlib.Path(linovarx.__file__).parent / "__init__.pyi").read_text())
     declared = {}
     for node in stubs.body:
         if isinstance(node, ast.ClassDef):

@@ -20,7 +20,7 @@ def test_installed_module_draws_a_readable_barcode(tmp_path):
     subprocess.run([os.environ["CMAKE_COMMAND"], "--install", build, "--prefix", str(prefix)], check=True,
                    capture_output=True)
     site = prefix / os.environ["LSK_PYTHON_INSTALL_DIR"]
-    assert (site / "linovarx.pyi").exists()
+    assert (site / "linovarx" / "__init__.pyi").exists()
     if not list(prefix.glob("lib*/liblinovarx.so*")):
         pytest.skip("the libraries are not installed by this build")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "PYTHONPATH": str(site), "HOME": str(tmp_path)}
@@ -29,7 +29,7 @@ def test_installed_module_draws_a_readable_barcode(tmp_path):
             "print(linovarx.__file__)")
     done = subprocess.run([sys.executable, "-c", line], cwd=tmp_path, env=env, capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
-    assert pathlib.Path(done.stdout.strip()).parent == site
+    assert pathlib.Path(done.stdout.strip()).parent == site / "linovarx"
     assert (tmp_path / "a.png").read_bytes().startswith(b"\x89PNG")
     image = read_bmp((tmp_path / "a.bmp").read_bytes())
     result = zxingcpp.read_barcode(np.ascontiguousarray(image[..., ::-1]))

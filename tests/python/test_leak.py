@@ -48,3 +48,19 @@ def test_no_leak_over_100000_renders(tmp_path):
     gc.collect()
     grown = rss_kib() - before
     assert grown < 4096, f"resident memory grew by {grown} KiB over 90,000 renders"
+
+
+def test_chart_svgs_do_not_pile_up():
+    # Cairo's SVG writer and the recordings it paints from held each other:
+    # some 25 KiB a chart that was never freed.
+    chart = linovarx.Chart(columns=[(3, "#FF0000", "a"), (5, "#00FF00", "b")], size=(160, 100))
+    for _ in range(100):
+        chart.render("svg")
+    gc.collect()
+    before = rss_kib()
+    for i in range(500):
+        chart.Value = i % 7
+        chart.render("svg")
+    gc.collect()
+    grown = rss_kib() - before
+    assert grown < 2048, f"resident memory grew by {grown} KiB over 500 chart SVGs"

@@ -1,8 +1,9 @@
-// The barcode widget on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2,
-// set by the test's environment): every bar and space is drawn exactly twice
-// as wide and high in device pixels, the text is drawn in a font twice as
-// large rather than pixel-doubled, and the control's own picture (what
-// saveToBMP saves) is the one a ratio of 1 draws.
+// The widgets on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2, set by
+// the test's environment): every bar and space of a barcode is drawn exactly
+// twice as wide and high in device pixels, the text is drawn in a font twice
+// as large rather than pixel-doubled, and the control's own picture (what
+// saveToBMP saves) is the one a ratio of 1 draws. The chart's bars cover
+// four times as many device pixels, in their colours.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QPixmap>
 
 #include "qt/barcode_widget.h"
+#include "qt/chart_widget.h"
+#include "qt/image.h"
 #include "tests/qt/qt_picture.h"
 #include "tests/support/decode.h"
 #include "tests/support/qt_app.h"
@@ -75,6 +78,48 @@ TEST(HiDpi, ModulesAreExactlyTwiceAsWideAndTheTextIsRedrawn) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].text, c.reads);
   }
+}
+
+int count(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu)) ++n;
+  return n;
+}
+
+TEST(HiDpi, ChartBarsCoverFourTimesTheDevicePixels) {
+  testsupport::offscreenApp("qt_hidpi_test");
+  host::qt::ChartWidget widget;
+  const QColor colours[] = {QColor(200, 30, 30), QColor(30, 150, 60), QColor(40, 70, 200)};
+  widget.setColumns(3);
+  for (int k = 0; k < 3; ++k) {
+    widget.setCurrentColumn(k + 1);
+    widget.setValue(10 * (k + 1));
+    widget.setBarColour(colours[k]);
+    widget.setLegendLabel(QStringLiteral("column %1").arg(k + 1));
+  }
+  widget.show();
+  widget.Graph_It();
+  ASSERT_EQ(widget.picGraph().deviceRatio(), 2);
+  const QImage device = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(device.width(), 2 * widget.width());
+  const QImage own = host::qt::toQImage(widget.picGraph().cairo().image());
+  for (const QColor& c : colours) {
+    const int ownPixels = count(own, c.rgb());
+    SCOPED_TRACE(ownPixels);
+    ASSERT_GT(ownPixels, 100);
+    // Bars and legend squares: four device pixels per pixel, give or take
+    // the rounding of their twip edges.
+    const int legendPixels = count(host::qt::toQImage(widget.picLegend().cairo().image()), c.rgb());
+    EXPECT_NEAR(count(device, c.rgb()), 4.0 * (ownPixels + legendPixels), 0.05 * 4.0 * (ownPixels + legendPixels));
+  }
+  // A host that draws on a box's own picture directly (the designer puts a
+  // kept picture back on undo) is shown that picture, not the older one at
+  // the device ratio.
+  widget.picGraph().cairo().clear();
+  const QImage after = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(count(after.copy(0, 0, 2 * widget.picGraph().pixelWidth(), after.height()), colours[2].rgb()), 0);
 }
 
 }  // namespace

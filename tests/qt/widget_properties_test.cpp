@@ -53,9 +53,12 @@ int qtType(PropertyType type) {
 template <class Member>
 void expectSameProperties(const QMetaObject& mo, std::span<const Member> members) {
   std::vector<const Member*> rows;
+  std::string table, qt;
   for (const auto& m : members)
-    if (m.isProperty()) rows.push_back(&m);
-  ASSERT_EQ(mo.propertyCount() - mo.propertyOffset(), static_cast<int>(rows.size()));
+    if (m.isProperty()) rows.push_back(&m), table += std::string(m.name) + " ";
+  for (int i = mo.propertyOffset(); i < mo.propertyCount(); ++i) qt += std::string(mo.property(i).name()) + " ";
+  ASSERT_EQ(mo.propertyCount() - mo.propertyOffset(), static_cast<int>(rows.size()))
+      << "member table: " << table << "\nQt properties: " << qt;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const Member& m = *rows[k];
     const QMetaProperty p = mo.property(mo.propertyOffset() + static_cast<int>(k));
@@ -64,6 +67,8 @@ void expectSameProperties(const QMetaObject& mo, std::span<const Member> members
     EXPECT_EQ(p.name(), name);
     EXPECT_TRUE(p.isWritable());
     EXPECT_TRUE(p.isDesignable());
+    // The data-bound property is Qt's user property (QDataWidgetMapper's).
+    EXPECT_EQ(p.isUser(), m.bound);
     ASSERT_TRUE(p.hasNotifySignal());
     EXPECT_EQ(p.notifySignal().name().toStdString(), name + "Changed");
     if (m.type == PropertyType::Enum) {
@@ -141,6 +146,10 @@ TEST_F(WidgetPropertiesTest, SetPropertyReachesTheControlAndSignalsOncePerChange
   EXPECT_DOUBLE_EQ(f->size, 11.5);
   EXPECT_TRUE(f->italic);
   EXPECT_EQ(w.property("barType").value<BarcodeWidget::tbarType>(), BarcodeWidget::EAN13);
+  // A number outside the enumeration is kept, as the control keeps it.
+  ASSERT_TRUE(w.setProperty("barType", 99));
+  EXPECT_EQ(w.property("barType").toInt(), 99);
+  EXPECT_EQ(s.barType, 99);
 }
 
 TEST_F(WidgetPropertiesTest, ARefusedValueKeepsThePropertyAndSaysWhy) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ios>
+#include <new>
 #include <sstream>
 
 #include "apps/common/options.h"
+#include "apps/common/program.h"
 
 namespace {
 
@@ -73,6 +77,41 @@ TEST(CliReports, MessagesAndStatuses) {
             "stelo: no command\nusage: stelo\n"
             "stelo: error 53: File not found\n"
             "stelo: error 7: Out of memory\n");
+}
+
+// Whatever escapes a program's body is a run-time error and status 1, never
+// an abort; an echoed field is short and printable.
+TEST(CliReports, EscapingExceptionsAreRunTimeErrors) {
+  struct Case {
+    std::function<int()> body;
+    int status;
+    const char* message;
+  } cases[] = {
+      {[] { return 0; }, 0, ""},
+      {[] { return 2; }, 2, ""},
+      {[]() -> int { throw common::RuntimeError(75, "Path/File access error: d"); }, 1,
+       "stelo: error 75: Path/File access error: d\n"},
+      {[]() -> int { throw std::bad_alloc(); }, 1, "stelo: error 7: Out of memory\n"},
+      {[]() -> int { throw std::ios_base::failure("basic_filebuf::underflow error reading the file"); }, 1,
+       "stelo: error 51: Internal error: basic_filebuf::underflow error reading the file: iostream error\n"},
+      {[]() -> int { throw 42; }, 1, "stelo: error 51: Internal error\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::guardedMain("stelo", out, err, c.body), c.status);
+    EXPECT_EQ(err.str(), c.message);
+  }
+  std::ostringstream lost, err;
+  lost.setstate(std::ios::badbit);
+  EXPECT_EQ(cli::guardedMain("stelo", lost, err, [] { return 0; }), 1);
+  EXPECT_EQ(err.str().rfind("stelo: error 57: Device I/O error: writing standard output", 0), 0u) << err.str();
+
+  EXPECT_EQ(cli::echo(std::string("a\0b\x1b", 4)), "a\\x00b\\x1b");
+  EXPECT_EQ(cli::echo(std::string(5000, '9')), std::string(80, '9') + "...");
+  std::string accents;
+  for (int i = 0; i < 81; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(cli::echo(accents), accents.substr(0, 160) + "...");
+  EXPECT_EQ(cli::echo(accents.substr(0, 160)), accents.substr(0, 160));
 }
 
 }  // namespace

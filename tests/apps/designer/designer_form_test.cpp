@@ -8,8 +8,12 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMenuBar>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QProcess>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -134,6 +138,62 @@ TEST_F(DesignerTest, ClipboardCarriesTheControlsDesignIntoThisWindowAndAnother) 
   const int before = w.undoStack().count();
   w.paste();
   EXPECT_EQ(w.undoStack().count(), before);
+}
+
+// Between programs, on a real X server: another X client reads what Copy put
+// on the clipboard under the designer's MIME type, and a paste takes what
+// another client offers there.
+TEST_F(DesignerTest, ClipboardGoesBetweenProgramsOnX) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (the xcb run)";
+  DesignerWindow w;
+  capture(w);
+  activate(w);
+  HostedControl* bc = w.insert("LinovarX");
+  editAll(w, {{"barcode", "FROM-HERE"}});
+  w.copy();
+  // xclip asks this program for the data: the event loop must run meanwhile.
+  auto run = [](const QStringList& args, const QByteArray& input) {
+    QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    p.start(QStringLiteral("xclip"), args);
+    if (!input.isEmpty()) {
+      p.write(input);
+      p.closeWriteChannel();
+    }
+    if (p.state() != QProcess::NotRunning) loop.exec();
+    return p.readAllStandardOutput();
+  };
+  const QByteArray out = run({"-o", "-selection", "clipboard", "-t", designer::kControlsMimeType}, {});
+  const host::DesignFile got = host::DesignFile::parse(out.toStdString());
+  ASSERT_EQ(got.controls().size(), 1u);
+  EXPECT_EQ(got.controls()[0].store.dump(), host::DesignFile::parse(designer::controlsJson({bc}).toStdString())
+                                                .controls()[0]
+                                                .store.dump());
+
+  // The other way: xclip owns the clipboard (it serves until it loses it).
+  const QByteArray theirs = R"({"controls": {"LinovarX1": {"class": "LinovarX", "properties": )"
+                            R"({"barCode": "FROM-THERE", "Left": 100, "Top": 50, "Width": 200, "Height": 90}}}})";
+  QProcess owner;
+  owner.start(QStringLiteral("xclip"), {"-i", "-selection", "clipboard", "-t", designer::kControlsMimeType, "-quiet"});
+  ASSERT_TRUE(owner.waitForStarted());
+  owner.write(theirs);
+  owner.closeWriteChannel();
+  QByteArray seen;
+  for (int i = 0; i < 200 && seen.isEmpty(); ++i) {
+    QTest::qWait(20);
+    seen = designer::clipboardControls();
+  }
+  w.paste();
+  ASSERT_EQ(w.controls().size(), 2u);
+  EXPECT_EQ(w.controls()[1]->name(), "LinovarX2");
+  EXPECT_EQ(w.controls()[1]->get("barcode").toText(), u"FROM-THERE");
+  EXPECT_EQ(placeOf(w.controls()[1].get()), QRect(110, 60, 200, 90));
+  w.copy();  // takes the clipboard back: xclip ends
+  if (!owner.waitForFinished(5000)) owner.kill();
+  owner.waitForFinished();
+  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 }
 
 TEST_F(DesignerTest, SeveralControlsAreSelectedMovedEditedAndDeletedAsOneStep) {
@@ -305,7 +365,12 @@ TEST_F(DesignerTest, DraggingSnapsToTheGridUnlessAltIsHeld) {
   drag(bc->widget(), {4, 4}, {4 + 3, 4 + 2});
   EXPECT_EQ(placeOf(bc).topLeft(), QPoint(38, 28));
   w.setSnap(true);
-  w.setGridStep(10);
+  // Format > Grid Step sets N.
+  EXPECT_TRUE(onDialog<QInputDialog>([&] { w.action("gridStep")->trigger(); }, [](QInputDialog& d) {
+    d.setIntValue(10);
+    d.accept();
+  }));
+  EXPECT_EQ(w.gridStep(), 10);
   EXPECT_NE(shot(w.form()).pixelColor(400, 400), ground);
   EXPECT_EQ(shot(w.form()).pixelColor(408, 408), ground);
 }
@@ -373,6 +438,17 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   EXPECT_EQ(placeOf(big).size(), QSize(3900, 3940));
   keepShot(w, "designer-large-control");
 
+  // A form larger than the window scrolls too; its size is read from the
+  // form itself.
+  editAll(w, {{"Width", "100"}, {"Height", "60"}});
+  const int across = w.view().horizontalScrollBar()->maximum(), down = w.view().verticalScrollBar()->maximum();
+  w.form().setFixedSize(2400, 1600);
+  EXPECT_GE(canvas.width(), 2400);
+  // (give or take the scroll bars' own room)
+  EXPECT_GT(w.view().horizontalScrollBar()->maximum(), across + 1600);
+  EXPECT_GT(w.view().verticalScrollBar()->maximum(), down + 1000);
+  EXPECT_EQ(w.hint().geometry(), w.form().rect());
+
   // Ctrl+wheel steps the zoom, from 25 to 400 percent; Ctrl+0 is 100.
   auto wheel = [&](int dy) {
     QWidget* vp = w.view().viewport();
@@ -384,6 +460,7 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   EXPECT_EQ(w.zoom(), 100);
   wheel(120);
   EXPECT_EQ(w.zoom(), 125);
+  EXPECT_EQ(w.findChild<QLabel*>("zoom")->text(), "125%");
   for (int i = 0; i < 20; ++i) wheel(120);
   EXPECT_EQ(w.zoom(), 400);
   EXPECT_DOUBLE_EQ(w.view().transform().m11(), 4.0);
@@ -459,7 +536,54 @@ TEST_F(DesignerTest, TabCyclesTheControlsF6SwitchesFormAndGridAndEveryActionHasA
   EXPECT_STREQ(w.controls()[n + 1]->controlClass(), "Stelo");
 }
 
-TEST_F(DesignerTest, TheWindowFitsTheScreen) {
+// The same edits as a user makes them: mouse and keys go to the view, which
+// hands them through its scene to the form's widgets.
+TEST_F(DesignerTest, MouseAndKeysReachTheFormThroughItsView) {
+  DesignerWindow w;
+  capture(w);
+  activate(w);
+  const auto cs = barcodesAt(w, {{16, 16, 120, 64}, {200, 16, 120, 64}});
+  w.select(nullptr);
+  QWidget* vp = w.view().viewport();
+  auto at = [&](QPoint formPoint) { return w.view().mapFromScene(QPointF(formPoint + w.view().formOffset())); };
+
+  QTest::mouseClick(vp, Qt::LeftButton, {}, at({40, 40}));
+  EXPECT_EQ(w.selection(), (std::vector<HostedControl*>{cs[0]}));
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, at({240, 40}));
+  EXPECT_EQ(w.selection().size(), 2u);
+  QTest::mousePress(vp, Qt::LeftButton, {}, at({40, 40}));
+  QTest::mouseMove(vp, at({52, 48}));
+  QTest::mouseMove(vp, at({56, 56}));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at({56, 56}));
+  EXPECT_EQ(placeOf(cs[0]).topLeft(), QPoint(32, 32));
+  EXPECT_EQ(placeOf(cs[1]).topLeft(), QPoint(216, 32));
+
+  const int steps = w.undoStack().count();
+  QTest::keyClick(&w.view(), Qt::Key_Right);
+  EXPECT_EQ(placeOf(cs[0]).topLeft(), QPoint(33, 32));
+  EXPECT_EQ(w.undoStack().count(), steps + 1);
+  QTest::keyClick(&w.view(), Qt::Key_Tab);
+  EXPECT_EQ(w.selection().size(), 1u);
+  EXPECT_TRUE(w.view().hasFocus());
+  QTest::keyClick(&w.view(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w.selection().size(), 2u);
+  QTest::keyClick(&w.view(), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.controls().size(), 4u);
+  QTest::keyClick(&w.view(), Qt::Key_Delete);
+  EXPECT_EQ(w.controls().size(), 2u);
+  QTest::keyClick(&w.view(), Qt::Key_Escape);
+  EXPECT_TRUE(w.selection().empty());
+
+  // A rubber band from the empty form.
+  QTest::mousePress(vp, Qt::LeftButton, {}, at({8, 100}));
+  QTest::mouseMove(vp, at({100, 90}));
+  QTest::mouseMove(vp, at({300, 60}));
+  QTest::mouseRelease(vp, Qt::LeftButton, {}, at({300, 60}));
+  EXPECT_EQ(w.selection().size(), 2u);
+  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+}
+
+TEST_F(DesignerTest, TheWindowFitsTheScreenAndControlsDrawAtItsRatio) {
   DesignerWindow w;
   activate(w);
   const QRect screen = w.screen()->availableGeometry();
@@ -470,6 +594,20 @@ TEST_F(DesignerTest, TheWindowFitsTheScreen) {
   EXPECT_TRUE(w.rect().contains(grid)) << grid.right() << " of " << w.width();
   EXPECT_GE(w.grid().width(), 150);
   keepShot(w, QStringLiteral("designer-at-scale-%1").arg(w.devicePixelRatioF()));
+  // The form opens at its top left corner, and its controls draw at the
+  // screen's device pixel ratio there: the view shows a barcode's own
+  // picture, pixel for pixel, not one scaled up.
+  HostedControl* bc = w.insert("LinovarX");
+  editAll(w, {{"barType", "EAN13"}, {"barcode", "590123412345"}});
+  EXPECT_EQ(w.view().horizontalScrollBar()->value(), w.view().horizontalScrollBar()->minimum());
+  EXPECT_EQ(w.view().verticalScrollBar()->value(), w.view().verticalScrollBar()->minimum());
+  const qreal ratio = w.devicePixelRatioF();
+  EXPECT_EQ(bc->widget().devicePixelRatioF(), ratio);
+  const QImage own = bc->widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(own.size(), bc->widget().size() * ratio);
+  const QImage view = w.view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = w.view().mapFromScene(QPointF(bc->widget().pos() + w.view().formOffset())) * ratio;
+  EXPECT_TRUE(view.copy(QRect(at, own.size())) == own) << "at " << at.x() << "," << at.y();
 }
 
 TEST_F(DesignerTest, SmallMends) {
@@ -493,7 +631,8 @@ TEST_F(DesignerTest, SmallMends) {
   const QRect onCanvas = placeOf(bc).translated(w.view().formOffset());
   for (std::size_t i = 0; i < hs.size(); ++i) {
     EXPECT_FALSE(hs[i].intersects(onCanvas)) << i;
-    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(hs[i].intersects(hs[j])) << i << " and " << j;
+    for (std::size_t j = 0; j < i; ++j)  // with a pixel at least between them
+      EXPECT_FALSE(hs[i].adjusted(-1, -1, 1, 1).intersects(hs[j])) << i << " and " << j;
   }
   keepShot(w, "designer-tiny-control");
   editAll(w, {{"Width", "260"}, {"Height", "120"}});

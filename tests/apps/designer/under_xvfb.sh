@@ -4,10 +4,12 @@
 # its xcb platform. The server is ended by its process id.
 #
 #   under_xvfb.sh PROGRAM [ARGS...]
+#
+# LSK_XVFB_SCREEN sets the screen (default 1280x1024x24).
 set -euo pipefail
 
 tmp=$(mktemp -d)
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 5 -screen 0 "${LSK_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 5>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null || true

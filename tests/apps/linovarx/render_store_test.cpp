@@ -198,4 +198,28 @@ TEST_F(RenderStore, HelpListsEveryPropertyAndEnumerator) {
   EXPECT_NE(unknown.err.find("unknown command \"paint\""), std::string::npos);
 }
 
+TEST_F(RenderStore, GalleryShowsTheChartSamplesDrawnBeforeIt) {
+  std::filesystem::create_directories(path("with-charts"));
+  for (const char* chart : {"chart-bar.png", "chart-bar.svg", "chart-pie.png", "chart-pie.svg"})
+    testsupport::writeBytes(path(std::string("with-charts/") + chart), "x");
+  ASSERT_EQ(run({"gallery", "-o", path("with-charts")}).status, 0);
+  const std::string index = slurp(path("with-charts/index.html"));
+  for (const char* chart : {"chart-bar.png", "chart-bar.svg", "chart-pie.png", "chart-pie.svg"})
+    EXPECT_NE(index.find(std::string("<img src=\"") + chart + "\""), std::string::npos) << chart;
+}
+
+TEST_F(RenderStore, APaintErrorOnTheDefaultTextSaysSo) {
+  const auto r = run({"render", "--type", "UPCA", "-o", path("a.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "linovarx: error 9: Subscript out of range: the default text 'qwwhkm1234sdgk' is not valid for UPCA; "
+            "give --text ('q' at position 1 is not a digit)\n");
+  // A text the user gave is reported as it is.
+  for (const Strings& text : {Strings{"--text", "q"}, Strings{"--set", "barcode=q"}}) {
+    Strings args{"render", "--type", "UPCA", "-o", path("b.png")};
+    args.insert(args.end(), text.begin(), text.end());
+    EXPECT_EQ(run(args).err, "linovarx: error 9: Subscript out of range: 'q' at position 1 is not a digit\n");
+  }
+}
+
 }  // namespace

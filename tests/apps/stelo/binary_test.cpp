@@ -77,6 +77,44 @@ TEST_F(SteloBinary, ExitStatuses) {
   EXPECT_EQ(shell(stelo_ + " --version"), 0) << output;
 }
 
+// What could abort the program or flood the terminal ends in a run-time
+// error or a short message: a folder or an unreadable file as --data (an
+// uncaught stream exception before), a NUL byte in a field (it cut the
+// message short), a 5,000-digit field (echoed whole), a UTF-16 file (raw
+// bytes, reported as a bad value), output lost on a full disk.
+TEST_F(SteloBinary, HostileDataGivesShortClearMessages) {
+  fs::create_directory(path("folder"));
+  std::ofstream(path("nul.csv"), std::ios::binary) << std::string("1\0" "2,#ff0000,a\n", 13);
+  std::ofstream(path("long.csv")) << std::string(5000, '9') << ",#ff0000,x\n";
+  std::ofstream(path("u16.csv"), std::ios::binary) << std::string("\xFF\xFE" "1\0,\0#\0", 9);
+  std::ofstream(path("esc.csv")) << "\x1b[31m,#ff0000,x\n";
+  struct Case {
+    std::string command;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"render --data " + path("folder") + " -o x.png", 1, "stelo: error 75: Path/File access error: " + path("folder")},
+      {"render --data /proc/self/mem -o x.png", 1, "stelo: error 57: Device I/O error: /proc/self/mem: Input/output error"},
+      {"render --data " + path("nul.csv") + " -o x.png", 2,
+       "stelo: " + path("nul.csv") + ":1: value \"1\\x002\" is not a 32-bit integer (error 13: Type mismatch)"},
+      {"render --data " + path("long.csv") + " -o x.png", 2,
+       "stelo: " + path("long.csv") + ":1: value \"" + std::string(80, '9') +
+           "...\" is not a 32-bit integer (error 6: Overflow)"},
+      {"render --data " + path("u16.csv") + " -o x.png", 2,
+       "stelo: " + path("u16.csv") + ": UTF-16 is not read; save the file as UTF-8"},
+      {"render --data " + path("esc.csv") + " -o x.png", 2,
+       "stelo: " + path("esc.csv") + ":1: value \"\\x1b[31m\" is not a 32-bit integer (error 13: Type mismatch)"},
+      {"render --load /dev/zero -o x.png", 1,
+       "stelo: error 321: /dev/zero: larger than 64 MiB, the most a property store or design file may hold"},
+      {"--help >/dev/full", 1, "stelo: error 61: Disk full: writing standard output: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shell("cd " + path("") + " && " + stelo_ + " " + c.command), c.status) << output;
+    EXPECT_EQ(output.substr(output.find('\n') + 1), c.message + "\n") << c.command;
+  }
+  EXPECT_FALSE(fs::exists(path("x.png")));
+}
+
 // Pixels of `a` with no pixel of `b` within one pixel of their place that is
 // near their colour: rasterisers differ in antialiasing and by a pixel at
 // edges, not in what they draw where.

@@ -169,6 +169,8 @@ TEST(MatrixDrawing, ErrorsNameTheirCauseAndDrawNothing) {
       {QRCODE, "(01)09501101530003(X1)2", "", "", true, 5, "(X1) is no GS1 application identifier"},
       {QRCODE, "(01)09501101530003(10", "", "", true, 5, "unclosed \"(\""},
       {AZTEC, "(999)1", "", "", true, 5, "(999) is no GS1 application identifier this control knows"},
+      {PDF417, "", "", "", false, 5, "an empty text makes no PDF417 symbol"},
+      {QRCODE, "", "", "", false, 5, "an empty text makes no QR Code symbol"},
       // characters and settings
       {QRCODE, "x\xed\xa0\x80y", "", "", false, 9, ""},  // see below: a lone surrogate
       {QRCODE, "x", "Z", "", false, 380, "barECLevel \"Z\" is no QR Code level"},

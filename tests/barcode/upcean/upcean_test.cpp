@@ -278,6 +278,51 @@ TEST(UpceanWarnings, WhenBarUpceSystemDisagreesWithTheNumber) {
   EXPECT_TRUE(barcode::upceanWarnings(other.control).empty());
 }
 
+// Symbols that draw but will not scan as meant: a UPC-E whose check digit
+// is not the one its digits give (as for EAN-13), and an add-on further
+// than the 12 modules GS1 allows.
+TEST(UpceanWarnings, AWrongUpceCheckDigitAndAFarAddOn) {
+  struct Case {
+    const char* name;
+    std::int32_t type;
+    std::u16string code;
+    std::int16_t xsize, separation;
+    bool addOn;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"UPC-E right", UPCE, u"042100005264", 1, 10, false, nullptr},
+      {"UPC-E wrong", UPCE, u"042100005263", 1, 10, false, "check digit should be 4, not 3"},
+      {"UPC-E wrong, characters after 12", UPCE, u"0421000052631", 1, 10, false, "check digit should be 4, not 3"},
+      {"UPC-E completed", UPCE, u"04210000526", 1, 10, false, nullptr},
+      {"gap 12 modules", EAN13, u"4006381333931", 1, 12, true, nullptr},
+      {"gap 13 modules", EAN13, u"4006381333931", 1, 13, true,
+       "the add-on is drawn 13 modules after the symbol (barsupSeparation 13); beyond 12 modules readers may miss "
+       "the add-on"},
+      {"gap 12 modules at Xsize 2", UPCA, u"036000291452", 2, 24, true, nullptr},
+      {"gap 12 and a half", UPCA, u"036000291452", 2, 25, true,
+       "the add-on is drawn 12 and a part modules after the symbol (barsupSeparation 25); beyond 12 modules "
+       "readers may miss the add-on"},
+      {"no add-on, far", EAN13, u"4006381333931", 1, 40, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.type, 600);
+    f.state().barcode = c.code;
+    f.state().Xsize = c.xsize;
+    f.state().barsupSeparation = c.separation;
+    f.state().barUPCEANSupplement2 = c.addOn;
+    f.state().barUPCESytem = u"0";
+    f.control.paintBarcode();
+    const auto w = barcode::upceanWarnings(f.control);
+    if (!c.warning) {
+      EXPECT_TRUE(w.empty()) << (w.empty() ? "" : w[0]);
+    } else {
+      ASSERT_EQ(w.size(), 1u);
+      EXPECT_EQ(w[0], c.warning);
+    }
+  }
+}
+
 // Add-ons: parity, widths, the gap, bars as tall as the guards, and where the
 // digits come from without barsupplement.
 TEST(UpceanAddOns, ParityWidthAndDigits) {
