@@ -158,13 +158,15 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   } catch (const common::RuntimeError& e) {
     // A fault further on in the data file is the one to report, as when the
     // whole file was read before anything else was looked at.
-    if (data) try {
+    if (data) {
+      try {
         data->finish();
       } catch (const common::RuntimeError& fault) {
         return cli::reportError(err, kProgram, fault);
       } catch (const std::bad_alloc&) {
         return cli::reportOutOfMemory(err, kProgram);
       }
+    }
     return cli::reportError(err, kProgram, e);
   } catch (const std::bad_alloc&) {
     return cli::reportOutOfMemory(err, kProgram);
