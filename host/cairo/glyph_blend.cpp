@@ -175,12 +175,15 @@ bool CairoSurface::Impl::drawGlyphs(text::TextState& state, const text::CachedLa
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
       // A row of the image still all clean takes the glyph's row over the
       // clean colour as it is: known so outside the row's columns that may
-      // differ (its stale ones are reset above), else read.
+      // differ (its stale ones are reset above), else read, where they
+      // meet the glyph's (often a column or two of the glyph before).
       const Columns& maybe = differs_[static_cast<std::size_t>(py)];
       bool clean = cleanKnown_ && (maybe.right < maybe.left || maybe.right < l || maybe.left > r);
       if (!clean) {
+        long from = l, to = r;
+        if (cleanKnown_) from = std::max<long>(l, maybe.left), to = std::min<long>(r, maybe.right);
         std::uint32_t differ = 0;
-        for (std::size_t k = 0; k < width; ++k) differ |= d[k] ^ blend.over;
+        for (long k = from - l; k <= to - l; ++k) differ |= d[k] ^ blend.over;
         clean = differ == 0;
       }
       if (clean) {
