@@ -114,8 +114,10 @@ QPoint FormView::formOffset() const { return form_->pos(); }
 void FormView::fit(const QRect& content, bool growOnly) {
   content_ = growOnly ? content_.united(content) : content;
   const QRect all = form_->rect().united(content_);
-  // Room on the left and top for what lies left of or above the form.
-  const QPoint offset(kMargin - std::min(all.left(), 0), kMargin - std::min(all.top(), 0));
+  // Room on the left and top for what lies left of or above the form; not
+  // while the mouse drags, which measures on the canvas: the form stays put.
+  const QPoint offset = growOnly ? form_->pos()
+                                 : QPoint(kMargin - std::min(all.left(), 0), kMargin - std::min(all.top(), 0));
   const QSize size(offset.x() + std::max(all.right() + 1, form_->width()) + kMargin,
                    offset.y() + std::max(all.bottom() + 1, form_->height()) + kMargin);
   if (form_->pos() != offset) form_->move(offset);

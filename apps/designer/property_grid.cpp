@@ -171,6 +171,7 @@ void PropertyGrid::setControls(std::vector<HostedControl*> controls, HostedContr
 
 QString PropertyGrid::shown(const Row& r) const {
   if (r.kind == RowKind::Form) return formRows_ ? formRows_->formValue(r.name) : QString();
+  if (!control_) return QString();
   const QString first = shownBy(*control_, r);
   for (HostedControl* c : controls_)
     if (c != control_ && shownBy(*c, r) != first) return QString();

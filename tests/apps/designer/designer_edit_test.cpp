@@ -103,6 +103,24 @@ TEST_F(DesignerTest, EveryStepUndoesAndRedoesToWhatTheUserSaw) {
       {"ShowLegend (redraws)", [&] { editAll(w, {{"ShowLegend", "False"}}); }},
       {"Width from the grid", [&] { editAll(w, {{"Width", "420"}}); }},
       {"resize the chart by its left handle", [&] { drag(*w.handle(Qt::LeftEdge), {3, 3}, {-37, 3}); }},
+      // Steps on several controls at once are one step each too.
+      {"select all and align their tops", [&] {
+         key(Qt::Key_A, Qt::ControlModifier);
+         w.action("alignTop")->trigger();
+       }},
+      {"copy both and paste", [&] {
+         w.setSelection({bc, ch});
+         key(Qt::Key_C, Qt::ControlModifier);
+         key(Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"a grid edit on both copies", [&] {
+         w.setSelection({w.find("LinovarX2"), w.find("Stelo2")});
+         editAll(w, {{"Top", "300"}});
+       }},
+      {"delete both copies", [&] {
+         w.setSelection({w.find("LinovarX2"), w.find("Stelo2")});
+         key(Qt::Key_Delete);
+       }},
       {"delete the barcode with the Delete key", [&] {
          w.select(bc);
          w.form().setFocus();

@@ -33,6 +33,7 @@ namespace {
 
 using namespace designer_test;
 using designer::Arrangement;
+using designer::ResizeHandle;
 
 // Barcodes at the given places (form pixels), each placed through the grid.
 std::vector<HostedControl*> barcodesAt(DesignerWindow& w, const std::vector<QRect>& places) {
@@ -133,11 +134,33 @@ TEST_F(DesignerTest, ClipboardCarriesTheControlsDesignIntoThisWindowAndAnother) 
   EXPECT_TRUE(other.controls().empty());
   EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
 
-  // Something else on the clipboard pastes nothing.
-  QApplication::clipboard()->setText(QStringLiteral("{\"controls\": 5}"));
+  // Something else on the clipboard pastes nothing; our type with data that
+  // is no design, or only controls of unknown classes, says so.
   const int before = w.undoStack().count();
-  w.paste();
-  EXPECT_EQ(w.undoStack().count(), before);
+  const struct {
+    const char* json;  // nullptr: plain text only
+    const char* says;  // empty: nothing reported
+  } others[] = {
+      {nullptr, ""},
+      {"{\"controls\": [1, 2", "Could not paste: error "},
+      {R"({"controls": {"Gauge1": {"class": "Gauge", "properties": {}}}})",
+       "Controls of a class the designer does not know were not pasted: Gauge1 (Gauge)"},
+  };
+  for (const auto& o : others) {
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("{\"controls\": 5}"));
+    if (o.json) data->setData(designer::kControlsMimeType, o.json);
+    QApplication::clipboard()->setMimeData(data);
+    reported.clear();
+    w.paste();
+    EXPECT_EQ(w.undoStack().count(), before);
+    if (*o.says) {
+      ASSERT_EQ(reported.size(), 1);
+      EXPECT_TRUE(reported[0].startsWith(o.says)) << reported[0].toStdString();
+    } else {
+      EXPECT_TRUE(reported.isEmpty());
+    }
+  }
 }
 
 // Between programs, on a real X server: another X client reads what Copy put
@@ -180,11 +203,8 @@ TEST_F(DesignerTest, ClipboardGoesBetweenProgramsOnX) {
   ASSERT_TRUE(owner.waitForStarted());
   owner.write(theirs);
   owner.closeWriteChannel();
-  QByteArray seen;
-  for (int i = 0; i < 200 && seen.isEmpty(); ++i) {
-    QTest::qWait(20);
-    seen = designer::clipboardControls();
-  }
+  // Until xclip has taken the clipboard over (a loaded machine starts it slowly).
+  for (int i = 0; i < 1000 && !designer::clipboardControls().contains("FROM-THERE"); ++i) QTest::qWait(20);
   w.paste();
   ASSERT_EQ(w.controls().size(), 2u);
   EXPECT_EQ(w.controls()[1]->name(), "LinovarX2");
@@ -438,6 +458,13 @@ TEST_F(DesignerTest, TheViewScrollsToEveryHandleAndZooms) {
   EXPECT_EQ(placeOf(big).size(), QSize(3900, 3940));
   keepShot(w, "designer-large-control");
 
+  // Past the form's left edge: the control follows the mouse exactly, and
+  // then the canvas makes room for its handles on that side too.
+  drag(*w.handle(Qt::LeftEdge), {3, 3}, {3 - 100, 3}, Qt::AltModifier);
+  EXPECT_EQ(placeOf(big).left(), 16 - 100);
+  EXPECT_TRUE(canvas.rect().contains(w.handle(Qt::LeftEdge)->geometry()));
+  EXPECT_EQ(w.view().formOffset().x() + placeOf(big).left() - ResizeHandle::kSize, w.handle(Qt::LeftEdge)->x());
+
   // A form larger than the window scrolls too; its size is read from the
   // form itself.
   editAll(w, {{"Width", "100"}, {"Height", "60"}});
@@ -527,6 +554,17 @@ TEST_F(DesignerTest, TabCyclesTheControlsF6SwitchesFormAndGridAndEveryActionHasA
         EXPECT_TRUE(keys.insert(k.toString()).second) << k.toString().toStdString() << " twice";
     }
   }
+  // Run mode edits nothing: the form's actions are off, Tab selects nothing.
+  w.runAction()->trigger();
+  for (const char* n : {"cut", "copy", "paste", "duplicate", "delete", "selectAll", "alignLeft", "bringToFront",
+                        "insertLinovarX"})
+    EXPECT_FALSE(w.action(n)->isEnabled()) << n;
+  HostedControl* was = w.selected();
+  key(w, Qt::Key_Tab);
+  EXPECT_EQ(w.selected(), was);
+  w.runAction()->trigger();
+  EXPECT_TRUE(w.action("paste")->isEnabled());
+
   // The Insert items by their keys.
   const std::size_t n = w.controls().size();
   QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);

@@ -138,6 +138,7 @@ class BatchSignals : public CliTest {
     const char* bin = std::getenv("LSK_BIN_DIR");
     const std::string program = std::string(bin ? bin : ".") + "/linovarx", err = path(".stderr");
     const std::string pattern = path("out/{text}.png"), jobsText = std::to_string(jobs);
+    fs::remove_all(path("out"));
     int feed[2];
     EXPECT_EQ(::pipe(feed), 0);
     const pid_t pid = ::fork();
@@ -157,8 +158,13 @@ class BatchSignals : public CliTest {
       }
       ::close(fd);
     });
-    // Running and replacing its files before the signal comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Running and replacing its files before the signal comes: its first
+    // pictures are there (however slow the machine), then some more time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(fs::exists(path("out")) && files("out").size() >= 10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(pid, signal);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -210,7 +216,6 @@ TEST_F(BatchSignals, AfterSigkillAtMostOneTemporaryPerJobIsLeftUnderAFindableNam
     for (const std::string& n : left) {
       EXPECT_EQ(n.front(), '.') << n;
       EXPECT_EQ(n.substr(n.size() - 13), ".linovarx-tmp") << n;
-      fs::remove(path("out/" + n));
     }
   }
 }
