@@ -6,12 +6,20 @@
 
 #include "common/font.h"
 #include "python/bindings.h"
+#include "python/convert.h"
 
 namespace pylvx {
 
 namespace {
 
-common::Font makeFont(std::string name, double size, bool bold, bool italic, bool underline, bool strikethrough,
+// The family name as UTF-8: a str, where a lone surrogate is a ValueError
+// naming the argument, as for every other text the module takes.
+std::string familyFrom(py::handle name) {
+  if (!py::isinstance<py::str>(name)) throw py::type_error("a font's name is a str");
+  return utf8From(name, "name");
+}
+
+common::Font makeFontNamed(std::string name, double size, bool bold, bool italic, bool underline, bool strikethrough,
                       py::object weight, int charset) {
   if (name.empty()) throw py::value_error("a font needs a family name");
   if (!(size > 0 && size < 1000)) throw py::value_error("a font's size is above 0 and below 1000 points");
@@ -30,6 +38,11 @@ common::Font makeFont(std::string name, double size, bool bold, bool italic, boo
   return f;
 }
 
+common::Font makeFont(py::object name, double size, bool bold, bool italic, bool underline, bool strikethrough,
+                      py::object weight, int charset) {
+  return makeFontNamed(familyFrom(name), size, bold, italic, underline, strikethrough, std::move(weight), charset);
+}
+
 }  // namespace
 
 void bindFont(py::module_& m) {
@@ -46,7 +59,10 @@ void bindFont(py::module_& m) {
   cls.def_readonly("weight", &common::Font::weight);
   cls.def_readonly("charset", &common::Font::charset);
   cls.def_static(
-      "parse", [](const std::string& text) { return *common::parseFont(text); }, py::arg("text"),
+      "parse", [](py::object text) {
+        if (!py::isinstance<py::str>(text)) throw py::type_error("a font text is a str");
+        return *common::parseFont(utf8From(text, "text"));
+      }, py::arg("text"),
       "A font from FAMILY[:SIZE][:bold][:italic][:underline][:strikethrough].");
   cls.def(
       "replace",
@@ -66,7 +82,7 @@ void bindFont(py::module_& m) {
         }
         // Turning bold on or off without a weight gives the matching weight.
         if (changes.contains("bold") && !changes.contains("weight")) a["weight"] = py::none();
-        return makeFont(a["name"].cast<std::string>(), a["size"].cast<double>(), a["bold"].cast<bool>(),
+        return makeFont(a["name"], a["size"].cast<double>(), a["bold"].cast<bool>(),
                         a["italic"].cast<bool>(), a["underline"].cast<bool>(), a["strikethrough"].cast<bool>(),
                         a["weight"], a["charset"].cast<int>());
       },

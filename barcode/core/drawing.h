@@ -27,9 +27,9 @@
 //
 // Each of those calls makes a BarcodeImage of its own: a surface, a control
 // and its pattern tables. For many labels keep one BarcodeImage and set its
-// control's text for each: a reused one costs about a tenth of a new one per
-// label (a Code 128 label as PNG bytes, 15 against 140 microseconds on one
-// core; bench/image_reuse).
+// control's text for each: a Code 128 label as PNG bytes takes about two
+// thirds of the time then, 12 against 18 microseconds on one core
+// (bench/image_reuse).
 
 #include <cstdint>
 #include <memory>

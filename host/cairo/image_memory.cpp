@@ -48,7 +48,10 @@ thread_local SpareCleanup spareCleanup;
 struct ImageMemory::Memory {
   unsigned char* data = nullptr;
   std::size_t size = 0;
-  ~Memory() { spare.give(data, size); }
+  ~Memory() {
+    (void)&spareCleanup;  // the thread frees what it keeps when it ends
+    spare.give(data, size);
+  }
 };
 
 namespace {
@@ -66,7 +69,6 @@ cairo_surface_t* ImageMemory::newImage(int widthPx, int heightPx, bool reusable)
   if (!reuse) {
     memory = std::make_shared<Memory>();
     const std::size_t rounded = (bytes + 63) / 64 * 64;
-    (void)&spareCleanup;  // made with the first block a thread takes
     memory->data = spare.take(rounded, memory->size);
     if (!memory->data) {
       memory->data = static_cast<unsigned char*>(std::aligned_alloc(64, rounded));

@@ -7,8 +7,12 @@
 //                       the synchronisation of the pixels with cairo
 //   surface_text.cpp    printing and measuring through the thread's text state
 //   glyph_blend.cpp     glyph masks blended straight into the pixels
-// The text layout cache, glyph masks and shaping are shared by the surfaces
-// of a thread (text_state.h). Internal, not installed.
+//   two_colours.cpp     monochrome pictures: every pixel the ink or the back colour
+//   cairo_sync.h        the RAII guard every drawing through cairo goes through
+// and, shared by the surfaces of a thread (text_state.h):
+//   text_state.cpp      fonts per kind of target, itemizing learnt, shaped runs cached
+//   glyph_masks.cpp     each glyph's mask as cairo draws it, drawn once
+// Internal, not installed.
 
 #include <cairo.h>
 

@@ -130,7 +130,14 @@ class TextState {
   void runExtents(CachedLayout& layout);
   void dropGlyphMasks();
 
-  struct FontMasks;
+  struct FontMasks {
+    PangoFont* font = nullptr;  // a reference held
+    std::vector<std::unique_ptr<GlyphMask>> glyphs;  // by glyph id (glyph ids of a font are 16-bit)
+    FontMasks() = default;
+    FontMasks(const FontMasks&) = delete;
+    FontMasks& operator=(const FontMasks&) = delete;
+    ~FontMasks();
+  };
   std::vector<std::unique_ptr<FontEntry>> entries_;  // most recently used last
   std::vector<std::unique_ptr<FontMasks>> glyphMasks_;
   FontMasks* lastMasks_ = nullptr;  // the font last asked for

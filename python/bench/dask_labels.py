@@ -35,20 +35,27 @@ def spread(values):
 
 
 def per_label_cost(work, lines, rounds):
-    """Microseconds a label: one reused control, and a new Barcode each."""
-    reused, fresh = [], []
+    """Microseconds a label, saved as a PNG file and as PNG bytes: one reused control, and a new Barcode each."""
+    cost = {("save", "reused"): [], ("save", "new"): [], ("render", "reused"): [], ("render", "new"): []}
+
+    def timed(key, step):
+        start = time.perf_counter()
+        for k, text in enumerate(lines):
+            step(k, text)
+        cost[key].append((time.perf_counter() - start) / len(lines) * 1e6)
+
     for _ in range(rounds):
         b = linovarx.Barcode(type="CODE128")
-        start = time.perf_counter()
-        for k, text in enumerate(lines):
+
+        def reuse(text):
             b.barcode = text
-            b.save(work / f"r{k % 100}.png")
-        reused.append((time.perf_counter() - start) / len(lines) * 1e6)
-        start = time.perf_counter()
-        for k, text in enumerate(lines):
-            linovarx.Barcode(type="CODE128", text=text).save(work / f"f{k % 100}.png")
-        fresh.append((time.perf_counter() - start) / len(lines) * 1e6)
-    return reused, fresh
+            return b
+
+        timed(("save", "reused"), lambda k, t: reuse(t).save(work / f"r{k % 100}.png"))
+        timed(("save", "new"), lambda k, t: linovarx.Barcode(type="CODE128", text=t).save(work / f"f{k % 100}.png"))
+        timed(("render", "reused"), lambda k, t: reuse(t).render("png"))
+        timed(("render", "new"), lambda k, t: linovarx.Barcode(type="CODE128", text=t).render("png"))
+    return cost
 
 
 def main():
@@ -87,8 +94,10 @@ def main():
         for w in workers:
             print(f"  {w} workers: linovarx batch --jobs {w} {spread(batch[w])}; dask_labels.py {spread(dask_inner[w])}"
                   f" (whole process, cluster start included: {spread(dask_whole[w])})")
-        reused, fresh = per_label_cost(work, [f"ITEM-{k:06d}" for k in range(min(args.lines, 5000))], args.rounds)
-        print(f"one label, one thread: reused control {spread(reused)} us, new Barcode {spread(fresh)} us")
+        cost = per_label_cost(work, [f"ITEM-{k:06d}" for k in range(min(args.lines, 5000))], args.rounds)
+        for how in ("save", "render"):
+            print(f"one label, one thread, {how}: reused control {spread(cost[how, 'reused'])} us, "
+                  f"new Barcode {spread(cost[how, 'new'])} us")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

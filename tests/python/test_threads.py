@@ -110,6 +110,9 @@ def test_one_object_on_eight_threads_never_hangs():
      "barsupplement: the text holds a lone surrogate U+DFFF at index 0"),
     (lambda: linovarx.Barcode(barFont="Ari\ud83d:10"), "barFont: the text holds a lone surrogate U+D83D at index 3"),
     (lambda: linovarx.Barcode(barForeColor="#\ud800"), "barForeColor:"),
+    (lambda: linovarx.Font("A\ud800"), "name: the text holds a lone surrogate U+D800 at index 1"),
+    (lambda: linovarx.Font().replace(name="\udc00"), "name: the text holds a lone surrogate U+DC00 at index 0"),
+    (lambda: linovarx.Font.parse("Ar\ud800:9"), "text: the text holds a lone surrogate U+D800 at index 2"),
     (lambda: linovarx.Chart(columns=[(1, "#FF0000", "no\udc00rth")]), "a column's label:"),
     (lambda: linovarx.batch(["A", "B\ud800"], "/nonexistent/{n}.png"), "line 2:"),
 ])

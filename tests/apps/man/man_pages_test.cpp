@@ -1,6 +1,7 @@
 // The manual pages list every option of the command lines' option tables,
-// and nothing else, and each command's --help names its options: an option
-// added to a table without its page entry and help line fails here.
+// and nothing else, and carry the project's version; each command's --help
+// names its options: an option added to a table without its page entry and
+// help line fails here, and so does a version bump that leaves the pages.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,13 @@ std::set<std::string> pageOptions(const std::string& page) {
 // The options a help text lists, one at the start of each of their lines.
 bool helpLists(const std::string& help, const std::string& option) {
   return help.find("\n  " + option + " ") != std::string::npos || help.find("\n  " + option + ",") != std::string::npos;
+}
+
+TEST(ManPages, CarryTheProjectsVersion) {
+  EXPECT_EQ(readPage("linovarx.1").substr(0, readPage("linovarx.1").find('\n')),
+            ".TH LINOVARX 1 \"2026\" \"LinovarX " LSK_PROJECT_VERSION "\" \"User Commands\"");
+  EXPECT_EQ(readPage("stelo.1").substr(0, readPage("stelo.1").find('\n')),
+            ".TH STELO 1 \"2026\" \"Stelo " LSK_PROJECT_VERSION "\" \"User Commands\"");
 }
 
 TEST(ManPages, LinovarxListsEveryOptionOfRenderAndBatch) {

@@ -156,6 +156,19 @@ TEST_F(ControlTest, SupplementFlagsTakeBooleanTexts) {
   EXPECT_EQ(surface.refreshes, refreshes);
 }
 
+// The UTF-8 setters are the UTF-16 ones, change rule included.
+TEST_F(ControlTest, TextSettersTakeUtf8) {
+  control.barcode(std::string("Gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80"));  // "Grüß" and a character beyond the BMP
+  EXPECT_EQ(control.barcode(), u"Gr\u00fc\u00df \U0001F600");
+  control.barcode("\xff");  // not UTF-8
+  EXPECT_EQ(control.barcode(), u"\uFFFD");
+  control.barCODABARStartChar("C"), control.barCODABARStopChar("D"), control.barsupplement("12");
+  EXPECT_EQ(control.barCODABARStartChar() + control.barCODABARStopChar() + control.barsupplement(), u"CD12");
+  control.barUPCEANSupplement5("1");
+  EXPECT_EQ(control.barUPCEANSupplement5(), u"True");
+  EXPECT_EQ(errorOf([&] { control.barUPCEANSupplement2("maybe"); }), common::kTypeMismatch);
+}
+
 TEST_F(ControlTest, UpceSystemIsHeldAsText) {
   control.barUPCESytem(0);
   EXPECT_EQ(control.barUPCESytem(), 0);
