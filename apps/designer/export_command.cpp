@@ -5,6 +5,7 @@
 
 #include "apps/common/options.h"
 #include "form/csv.h"
+#include "form/design_keys.h"
 #include "form/label_form.h"
 #include "form/render.h"
 #include "host/image_format.h"
@@ -99,12 +100,17 @@ Options parse(const std::vector<std::string>& args) {
 
 bool wantsExport(const std::vector<std::string>& args) {
   for (const auto& a : args)
-    if (a == "--export" || a.rfind("--export=", 0) == 0) return true;
+    if (a == "--export" || a.rfind("--export=", 0) == 0 || a == "--help" || a == "-h") return true;
   return false;
 }
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options o;
+  for (const auto& a : args)
+    if (a == "--help" || a == "-h") {
+      out << help();
+      return 0;
+    }
   try {
     o = parse(args);
   } catch (const cli::HelpRequested&) {
@@ -118,6 +124,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> problems;
     form::LabelForm labels = form::LabelForm::read(design.form(), &problems);
     for (const auto& p : problems) err << kProgram << ": " << o.design << ": warning: " << cli::printable(p) << "\n";
+    for (const auto& c : design.controls())
+      if (c.controlClass != form::kBarcodeClass && c.controlClass != form::kChartClass)
+        err << kProgram << ": " << o.design << ": warning: " << cli::printable(c.name) << " is a "
+            << cli::printable(c.controlClass) << ", a class the designer does not know; it is left out\n";
     if (o.sheet) labels.applyPreset(*form::presetNamed(*o.sheet), false);
     std::optional<form::DataTable> data;
     if (!o.data.empty()) data = form::loadCsv(o.data);

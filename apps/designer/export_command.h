@@ -15,7 +15,8 @@
 
 namespace designer {
 
-// True when the command line asks for the export (it holds --export).
+// True when the command line asks for the export (it holds --export) or
+// for the help (--help, -h), which the export prints.
 bool wantsExport(const std::vector<std::string>& args);
 // Runs it: `args` without the program's name.
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

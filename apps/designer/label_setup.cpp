@@ -32,10 +32,6 @@ namespace designer {
 
 namespace {
 
-// Printers draw from pictures of at most this resolution, a whole fraction
-// of theirs, so a module stays a whole number of the printer's dots.
-constexpr int kMostPrintDpi = 300;
-
 // A page drawn in dots on a white picture.
 QImage pageImage(form::LabelPages& pages, int page) {
   QImage image(pages.pageWidthDots(), pages.pageHeightDots(), QImage::Format_RGB32);
@@ -120,6 +116,14 @@ void LabelSetup::installActions(QMenu& file) {
     return a;
   };
   file.insertSeparator(before);
+  // The form's size and sheet are its rows in the grid, shown when nothing
+  // is selected.
+  QAction* setup = add(tr("Page Set&up"), [this] {
+    window_.select(nullptr);
+    window_.grid().setFocus(Qt::OtherFocusReason);
+    window_.statusBar()->showMessage(tr("The label's size and its sheet are the form's rows in the grid"));
+  });
+  setup->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
   attachAction_ = add(tr("Attach &Data..."), [this] {
     const QString p = QFileDialog::getOpenFileName(&window_, tr("Attach a data file"), QFileInfo(dataPath_).path(),
                                                    tr("CSV files (*.csv);;All files (*)"));
@@ -132,7 +136,10 @@ void LabelSetup::installActions(QMenu& file) {
   detachAction_->setEnabled(false);
   exportAction_ = add(tr("&Export..."), [this] {
     QString filter;
-    QString p = QFileDialog::getSaveFileName(&window_, tr("Export labels"), QString(),
+    // Beside the design, under its name.
+    const QFileInfo design(window_.filePath());
+    const QString suggested = window_.filePath().isEmpty() ? QString() : design.path() + "/" + design.completeBaseName() + ".pdf";
+    QString p = QFileDialog::getSaveFileName(&window_, tr("Export labels"), suggested,
                                              tr("PDF (*.pdf);;PNG (*.png);;SVG (*.svg)"), &filter);
     if (p.isEmpty()) return;
     if (QFileInfo(p).suffix().isEmpty())
@@ -223,7 +230,10 @@ void LabelSetup::updatePreview() {
     preview_->hide();
     return;
   }
-  // The first row's label at the design resolution, one dot a pixel.
+  // The first row's label at the design resolution, one dot a pixel (of
+  // the screen's: at a device pixel ratio of 2, two dots a form pixel).
+  const double ratio = std::max(1.0, formWidget_.devicePixelRatioF());
+  const int dpi = std::clamp(static_cast<int>(std::lround(form::kDesignDpi * ratio)), form::kMinDpi, form::kMaxDpi);
   form::LabelForm one = form_;
   one.sheet = form::Sheet();
   try {
@@ -231,8 +241,10 @@ void LabelSetup::updatePreview() {
     form::DataTable first = *data_;
     first.rows.resize(1);
     first.lines.resize(1);
-    form::LabelPages pages(design, one, &first, static_cast<int>(form::kDesignDpi));
-    preview_->setPixmap(QPixmap::fromImage(pageImage(pages, 0)));
+    form::LabelPages pages(design, one, &first, dpi);
+    QPixmap picture = QPixmap::fromImage(pageImage(pages, 0));
+    picture.setDevicePixelRatio(dpi / form::kDesignDpi);
+    preview_->setPixmap(picture);
     QStringList said;
     for (const auto& i : pages.issues()) said << QString::fromStdString(i.message);
     if (!said.isEmpty()) window_.statusBar()->showMessage(tr("Row 1: %1").arg(said.join(QStringLiteral("; "))));
@@ -295,8 +307,12 @@ void LabelSetup::preparePrinter(QPrinter& printer) const {
 }
 
 bool LabelSetup::print(QPrinter& printer) {
+  // A whole fraction of the printer's resolution, so a module stays a whole
+  // number of the printer's dots; at most 300 dpi, which keeps a page's
+  // picture to some 35 MB (the preview keeps each page's, compressed).
+  constexpr int mostDpi = 300;
   const int dpi = std::max(1, printer.resolution());
-  const int step = std::max(1, (dpi + kMostPrintDpi - 1) / kMostPrintDpi);
+  const int step = std::max(1, (dpi + mostDpi - 1) / mostDpi);
   const int drawDpi = std::clamp(dpi / step, form::kMinDpi, form::kMaxDpi);
   const double scale = static_cast<double>(dpi) / drawDpi;
   try {
@@ -322,18 +338,6 @@ bool LabelSetup::print(QPrinter& printer) {
     return false;
   }
   return true;
-}
-
-QPrintPreviewDialog* LabelSetup::openPreview() {
-  auto* printer = new QPrinter(QPrinter::HighResolution);
-  preparePrinter(*printer);
-  auto* dialog = new QPrintPreviewDialog(printer, &window_);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QObject::destroyed, this, [printer] { delete printer; });
-  connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(*p); });
-  dialog->open();
-  previewDialog_ = dialog;
-  return dialog;
 }
 
 // ---- the grid's rows of the form

@@ -7,7 +7,6 @@
 // headless export does.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -21,7 +20,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPrinter;
-class QPrintPreviewDialog;
 class QTimer;
 class QWidget;
 
@@ -66,12 +64,12 @@ class LabelSetup : public QObject, public FormRows {
   // File > Export, without its dialogs: PDF, PNG or SVG by the name.
   bool exportTo(const QString& path, int dpi);
   // File > Print and Print Preview draw the pages through this: the page
-  // size set from the sheet, each page drawn in the printer's dots. False,
-  // with the reason reported, when nothing could be printed.
+  // size set from the sheet, each page drawn at a whole fraction of the
+  // printer's resolution, at most 300 dpi, so the preview shows the modules
+  // the printer prints. False, with the reason reported, when nothing could
+  // be printed.
   bool print(QPrinter& printer);
   void preparePrinter(QPrinter& printer) const;
-  // File > Print Preview, opened without waiting (tests close it).
-  QPrintPreviewDialog* openPreview();
 
   QAction* exportAction() const { return exportAction_; }
   QAction* printAction() const { return printAction_; }
@@ -104,7 +102,6 @@ class LabelSetup : public QObject, public FormRows {
   QAction* previewAction_ = nullptr;
   QAction* attachAction_ = nullptr;
   QAction* detachAction_ = nullptr;
-  QPointer<QPrintPreviewDialog> previewDialog_;
 };
 
 }  // namespace designer

@@ -267,7 +267,8 @@ TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
   testsupport::writeBytes(dir.file("other.csv"), "code\nA1\n");
   testsupport::writeBytes(dir.file("ragged.csv"), "sku\nA1\nA2,extra\n");
   testsupport::writeBytes(dir.file("latin1.csv"), "sku\nA\xE9\n");
-  testsupport::writeBytes(dir.file("big.json"), R"({"controls": {}})");  // 190.5 x 127 mm
+  // 190.5 x 127 mm, and a control of a class no one knows (a warning).
+  testsupport::writeBytes(dir.file("big.json"), R"({"controls": {"Gauge1": {"class": "Gauge", "properties": {}}}})");
   std::filesystem::create_directory(dir.file("ro"));
   std::filesystem::permissions(dir.file("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   // As root a folder's mode refuses nothing: sysfs refuses new files to all.
@@ -286,7 +287,8 @@ TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
       {"invalid UTF-8", {"--export", design, "-o", out, "--data", dir.file("latin1.csv")}, 1,
        "line 2: the bytes are not UTF-8"},
       {"labels larger than the sheet's", {"--export", dir.file("big.json"), "-o", out, "--sheet", "A4-3x8"}, 1,
-       "sheet \"A4-3x8\": the labels overlap: they are 190.5 mm wide at a horizontal pitch of 70 mm"},
+       "warning: Gauge1 is a Gauge, a class the designer does not know; it is left out\n"
+       "designer: error 5: sheet \"A4-3x8\": the labels overlap: they are 190.5 mm wide at a horizontal pitch of 70 mm"},
       {"dpi too low", {"--export", design, "-o", out, "--dpi", "71"}, 2, "--dpi takes a whole number from 72 to 2400"},
       {"dpi too high", {"--export", design, "-o", out, "--dpi", "2401"}, 2, "got \"2401\""},
       {"missing folder", {"--export", design, "-o", dir.file("no/such/labels.pdf")}, 1, "error 76: "},
@@ -315,6 +317,11 @@ TEST_F(Export, TheProgramNeedsNoDisplay) {
   EXPECT_NE(capture(cmd + " 2>&1").find("status=0"), std::string::npos);
   EXPECT_GT(testsupport::readPicture(dir.file("one.png")).width(), 0);  // one sheet of the same label
   EXPECT_NE(capture("'" + bin + "' --export 2>&1; echo status=$?").find("status=2"), std::string::npos);
+  // The help, without a window either.
+  const std::string help = capture("env -u DISPLAY '" + bin + "' --help; echo status=$?");
+  EXPECT_EQ(help.rfind("usage: designer [DESIGN.json]\n", 0), 0u) << help;
+  EXPECT_NE(help.find("A4-3x8: A4, 3 x 8 labels of 70 x 37 mm"), std::string::npos);
+  EXPECT_NE(help.find("status=0"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #   with_cups.sh PROGRAM [ARGS...]
 set -euo pipefail
 
+for tool in cupsd lpadmin lpstat; do
+  command -v "$tool" >/dev/null || { echo "with_cups.sh: $tool is missing (cups, cups-client in scripts/deps)" >&2; exit 1; }
+done
+
 tmp=$(mktemp -d)
 chmod 755 "$tmp"
 cupsd_pid=
