@@ -156,12 +156,29 @@ void CairoSurface::Impl::writeBand(int inkLeft, int inkRight) {
       }
       band_.from = from;
     }
-    auto* pixels = reinterpret_cast<std::uint32_t*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
-    for (const Columns& piece : pieces)
-      std::memcpy(pixels + piece.left, band_.from + piece.left,
-                  static_cast<std::size_t>(piece.right - piece.left + 1) * sizeof(std::uint32_t));
-    st = Columns{};
-    if (inkLeft <= inkRight) differs_[row].add(inkLeft, inkRight);
+    // The rows from here on with the same stale columns take the same
+    // pieces: their bookkeeping first, then their pixels in one pass of
+    // copies alone.
+    int last = y;
+    while (last < band_.bottom) {
+      const Columns& next = stale_[static_cast<std::size_t>(last + 1)];
+      const bool none = next.right < next.left;
+      if (none ? madeFor.right >= madeFor.left : next.left != madeFor.left || next.right != madeFor.right) break;
+      ++last;
+    }
+    for (int k = y; k <= last; ++k) {
+      const auto r = static_cast<std::size_t>(k);
+      stale_[r] = Columns{};
+      if (inkLeft <= inkRight) differs_[r].add(inkLeft, inkRight);
+    }
+    auto* pixels = reinterpret_cast<unsigned char*>(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_);
+    for (const Columns& piece : pieces) {
+      const std::uint32_t* from = band_.from + piece.left;
+      const auto bytes = static_cast<std::size_t>(piece.right - piece.left + 1) * sizeof(std::uint32_t);
+      unsigned char* to = pixels + static_cast<std::ptrdiff_t>(piece.left) * 4;
+      for (int k = y; k <= last; ++k, to += stride_) std::memcpy(to, from, bytes);
+    }
+    y = last;
   }
   markDirty(dirtyLeft, band_.top, dirtyRight, band_.bottom);
 }

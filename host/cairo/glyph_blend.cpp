@@ -175,12 +175,15 @@ bool CairoSurface::Impl::drawGlyphs(text::TextState& state, const text::CachedLa
       auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
       // A row of the image still all clean takes the glyph's row over the
       // clean colour as it is: known so outside the row's columns that may
-      // differ (its stale ones are reset above), else read.
+      // differ (its stale ones are reset above), else read, where they
+      // meet the glyph's (often a column or two of the glyph before).
       const Columns& maybe = differs_[static_cast<std::size_t>(py)];
       bool clean = cleanKnown_ && (maybe.right < maybe.left || maybe.right < l || maybe.left > r);
       if (!clean) {
+        long from = l, to = r;
+        if (cleanKnown_) from = std::max<long>(l, maybe.left), to = std::min<long>(r, maybe.right);
         std::uint32_t differ = 0;
-        for (std::size_t k = 0; k < width; ++k) differ |= d[k] ^ blend.over;
+        for (long k = from - l; k <= to - l; ++k) differ |= d[k] ^ blend.over;
         clean = differ == 0;
       }
       if (clean) {
@@ -216,9 +219,20 @@ void CairoSurface::Impl::blendRunMask(const std::vector<PlacedGlyph>& placed, st
       for (long k = 0; k <= gr - gl; ++k) to[k] = static_cast<unsigned char>(std::min(255, to[k] + from[k]));
     }
   }
-  for (long py = t; py <= b; ++py)
-    blendRow(reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l,
-             mask.data() + static_cast<std::size_t>(py - t) * width, width, solid);
+  const std::uint32_t* onClean = blend_.onClean;
+  for (long py = t; py <= b; ++py) {
+    auto* d = reinterpret_cast<std::uint32_t*>(pixels_ + py * stride_) + l;
+    const unsigned char* m = mask.data() + static_cast<std::size_t>(py - t) * width;
+    // A row known clean here (its stale columns were reset before) takes
+    // the mask over the clean colour, column by column and without a
+    // branch: coverage 0 gives the clean colour, 255 the text's.
+    const Columns& maybe = differs_[static_cast<std::size_t>(py)];
+    if (cleanKnown_ && (maybe.right < maybe.left || maybe.right < l || maybe.left > r)) {
+      for (std::size_t k = 0; k < width; ++k) d[k] = onClean[m[k]];
+      continue;
+    }
+    blendRow(d, m, width, solid);
+  }
   textDrawn(l, t, r, b);
 }
 
