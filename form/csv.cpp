@@ -2,7 +2,8 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <sstream>
 
 #include "common/error.h"
 #include "host/json_store.h"
@@ -45,88 +46,183 @@ int DataTable::column(std::string_view name) const {
   return -1;
 }
 
-DataTable parseCsv(std::string_view s, std::string_view source) {
-  if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-  std::size_t line = 1;
-  for (std::size_t p = 0; p < s.size();) {
-    const std::size_t n = utf8Length(s, p);
-    if (n == 0) bad(source, line, "the bytes are not UTF-8");
-    if (s[p] == '\n') ++line;
-    p += n;
-  }
+namespace {
 
-  DataTable table;
-  std::vector<std::string> record;
-  std::string field;
-  std::size_t p = 0;
-  line = 1;
-  while (p < s.size()) {
-    const std::size_t recordLine = line;
-    record.clear();
-    // One record: fields up to a line break outside quotes, or the end.
-    for (;;) {
-      field.clear();
-      if (p < s.size() && s[p] == '"') {
-        const std::size_t opened = line;
-        ++p;
-        for (;;) {
-          if (p >= s.size()) bad(source, opened, "a quoted field is not closed");
-          if (s[p] == '"') {
-            if (p + 1 < s.size() && s[p + 1] == '"') {
-              field += '"';
-              p += 2;
-              continue;
-            }
-            ++p;
-            break;
-          }
-          if (s[p] == '\n') ++line;
-          field += s[p++];
-        }
-        if (p < s.size() && s[p] != ',' && s[p] != '\n' && !(s[p] == '\r' && p + 1 < s.size() && s[p + 1] == '\n') &&
-            !(s[p] == '\r' && p + 1 == s.size()))
-          bad(source, line, "a closing quote is followed by more than a comma or a line end");
-      } else {
-        while (p < s.size() && s[p] != ',' && s[p] != '\n' && !(s[p] == '\r' && (p + 1 == s.size() || s[p + 1] == '\n'))) {
-          if (s[p] == '"') bad(source, line, "a quote inside a field that does not start with one");
-          field += s[p++];
-        }
-      }
-      record.push_back(field);
-      if (p < s.size() && s[p] == ',') {
-        ++p;
-        continue;
-      }
-      if (p < s.size() && s[p] == '\r') ++p;
-      if (p < s.size() && s[p] == '\n') ++p, ++line;
-      break;
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::unique_ptr<std::istream> openFile(const std::string& path) {
+  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*in) common::raiseFromErrno(errno, path);
+  return in;
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::istream& in, std::string source) : in_(in), source_(std::move(source)) { readHeader(); }
+
+CsvReader::CsvReader(const std::string& path) : owned_(openFile(path)), in_(*owned_), source_(path) { readHeader(); }
+
+void CsvReader::readHeader() {
+  if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) pos_ = 3;
+  std::vector<std::string> names;
+  std::size_t line = 1;
+  if (!record(names, line)) fault(1, "there is no header row naming the columns");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) fault(line, "column " + std::to_string(i + 1) + " of the header has no name");
+    for (std::size_t j = 0; j < i; ++j)
+      if (names[j] == names[i]) fault(line, "the header names the column \"" + names[i] + "\" twice");
+  }
+  header_.columns = std::move(names);
+}
+
+CsvReader::~CsvReader() = default;
+
+// The byte k places after the parser's, or -1 past the end of the file.
+int CsvReader::at(std::size_t k) {
+  while (pos_ + k >= buf_.size())
+    if (!more()) return -1;
+  return static_cast<unsigned char>(buf_[pos_ + k]);
+}
+
+// Reads the next piece of the file; false at its end.
+bool CsvReader::more() {
+  if (eof_) return false;
+  // What the parser took and the check passed is dropped.
+  const std::size_t drop = std::min(pos_, checked_);
+  buf_.erase(0, drop);
+  pos_ -= drop;
+  checked_ -= drop;
+  const std::size_t had = buf_.size();
+  buf_.resize(had + kChunk);
+  in_.read(buf_.data() + had, static_cast<std::streamsize>(kChunk));
+  buf_.resize(had + static_cast<std::size_t>(in_.gcount()));
+  if (in_.bad()) {
+    done_ = true;
+    common::raise(common::kDeviceIO, "Device I/O error: reading " + source_);
+  }
+  if (buf_.size() == had) eof_ = true;
+  checkUtf8();
+  return buf_.size() > had;
+}
+
+// Checks what was read; a sequence cut at the end of the buffer waits for
+// the next piece.
+void CsvReader::checkUtf8() {
+  while (checked_ < buf_.size()) {
+    const auto b = static_cast<unsigned char>(buf_[checked_]);
+    const std::size_t need = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    if (checked_ + need > buf_.size() && !eof_) return;
+    const std::size_t n = utf8Length(buf_, checked_);
+    if (n == 0) {
+      done_ = true;
+      bad(source_, checkedLine_, "the bytes are not UTF-8");
     }
-    if (table.columns.empty()) {
-      for (std::size_t i = 0; i < record.size(); ++i) {
-        if (record[i].empty()) bad(source, recordLine, "column " + std::to_string(i + 1) + " of the header has no name");
-        for (std::size_t j = 0; j < i; ++j)
-          if (record[j] == record[i]) bad(source, recordLine, "the header names the column \"" + record[i] + "\" twice");
+    if (b == '\n') ++checkedLine_;
+    checked_ += n;
+  }
+}
+
+void CsvReader::fault(std::size_t line, const std::string& what) {
+  // Bytes that are not UTF-8 later in the file are the fault to report.
+  pos_ = buf_.size();
+  while (more()) pos_ = buf_.size();
+  done_ = true;
+  bad(source_, line, what);
+}
+
+// One record: fields up to a line break outside quotes, or the end.
+bool CsvReader::record(std::vector<std::string>& out, std::size_t& startLine) {
+  if (done_ || at(0) < 0) return false;
+  startLine = line_;
+  out.clear();
+  std::string field;
+  for (;;) {
+    field.clear();
+    if (at(0) == '"') {
+      const std::size_t opened = line_;
+      ++pos_;
+      for (;;) {
+        const int c = at(0);
+        if (c < 0) fault(opened, "a quoted field is not closed");
+        if (c == '"') {
+          if (at(1) == '"') {
+            field += '"';
+            pos_ += 2;
+            continue;
+          }
+          ++pos_;
+          break;
+        }
+        if (c == '\n') ++line_;
+        field += static_cast<char>(c);
+        ++pos_;
       }
-      table.columns = record;
+      const int c = at(0);
+      if (c >= 0 && c != ',' && c != '\n' && !(c == '\r' && (at(1) == '\n' || at(1) < 0)))
+        fault(line_, "a closing quote is followed by more than a comma or a line end");
+    } else {
+      for (;;) {
+        const int c = at(0);
+        if (c < 0 || c == ',' || c == '\n' || (c == '\r' && (at(1) < 0 || at(1) == '\n'))) break;
+        if (c == '"') fault(line_, "a quote inside a field that does not start with one");
+        field += static_cast<char>(c);
+        ++pos_;
+      }
+    }
+    out.push_back(field);
+    if (at(0) == ',') {
+      ++pos_;
       continue;
     }
-    if (record.size() != table.columns.size())
-      bad(source, recordLine,
-          std::to_string(record.size()) + " field" + (record.size() == 1 ? "" : "s") + ", the header has " +
-              std::to_string(table.columns.size()));
-    table.rows.push_back(record);
-    table.lines.push_back(recordLine);
+    if (at(0) == '\r') ++pos_;
+    if (at(0) == '\n') ++pos_, ++line_;
+    return true;
   }
-  if (table.columns.empty()) bad(source, 1, "there is no header row naming the columns");
+}
+
+bool CsvReader::next(std::vector<std::string>& row, std::size_t& line) {
+  if (!record(row, line)) {
+    done_ = true;
+    return false;
+  }
+  const std::size_t n = header_.columns.size();
+  if (row.size() != n)
+    fault(line, std::to_string(row.size()) + " field" + (row.size() == 1 ? "" : "s") + ", the header has " +
+                    std::to_string(n));
+  return true;
+}
+
+void CsvReader::finish() {
+  std::vector<std::string> row;
+  std::size_t line = 0;
+  while (next(row, line)) {
+  }
+}
+
+namespace {
+
+DataTable readAll(CsvReader& reader) {
+  DataTable table = reader.header();
+  std::vector<std::string> row;
+  std::size_t line = 0;
+  while (reader.next(row, line)) {
+    table.rows.push_back(row);
+    table.lines.push_back(line);
+  }
   return table;
 }
 
+}  // namespace
+
+DataTable parseCsv(std::string_view bytes, std::string_view source) {
+  std::istringstream in{std::string(bytes)};
+  CsvReader reader(in, std::string(source));
+  return readAll(reader);
+}
+
 DataTable loadCsv(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) common::raiseFromErrno(errno, path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) common::raise(common::kDeviceIO, "Device I/O error: reading " + path);
-  return parseCsv(bytes, path);
+  CsvReader reader(path);
+  return readAll(reader);
 }
 
 }  // namespace form

@@ -95,16 +95,53 @@ LabelPages::LabelPages(const host::DesignFile& design, const LabelForm& form, co
     common::raise(common::kInvalidArgument, "the resolution must be " + std::to_string(kMinDpi) + " to " +
                                                 std::to_string(kMaxDpi) + " dpi, not " + std::to_string(dpi));
   if (auto why = form_.fitProblem()) common::raise(common::kInvalidArgument, "sheet \"" + form_.sheet.name + "\": " + *why);
+  columns_ = data_;
   if (data_) checkColumns(design_, *data_, "the data file");
   labels_ = data_ ? static_cast<int>(data_->rows.size()) : form_.labelsPerPage();
   reported_.assign(static_cast<std::size_t>(labels_), false);
 }
 
+LabelPages::LabelPages(const host::DesignFile& design, const LabelForm& form, CsvReader& rows, int dpi,
+                       bool strict)
+    : LabelPages(design, form, nullptr, dpi, strict) {
+  reader_ = &rows;
+  columns_ = &rows.header();
+  checkColumns(design_, *columns_, "the data file");
+  labels_ = 0;
+  reported_.clear();
+}
+
 LabelPages::~LabelPages() = default;
 
 int LabelPages::pageCount() const {
+  if (reader_) return std::max(1, nextPage_);
   const int per = std::max(1, form_.labelsPerPage());
   return std::max(1, (labels_ + per - 1) / per);
+}
+
+bool LabelPages::hasPage(int index) {
+  if (index == 0) return true;
+  if (!reader_) return index < pageCount();
+  if (index < nextPage_) return true;
+  if (index > nextPage_) return false;
+  if (!ahead_) {
+    Row r;
+    if (!reader_->next(r.fields, r.line)) return false;
+    ahead_ = std::move(r);
+  }
+  return true;
+}
+
+// The rows of page `page`, the next one, from the reader.
+void LabelPages::readPage(int page) {
+  if (page != nextPage_) common::raise(common::kInvalidArgument, "the pages of a data file are drawn in order, once");
+  const std::size_t per = static_cast<std::size_t>(std::max(1, form_.labelsPerPage()));
+  page_.clear();
+  if (ahead_) page_.push_back(std::move(*ahead_));
+  ahead_.reset();
+  for (Row r; page_.size() < per && reader_->next(r.fields, r.line);) page_.push_back(r);
+  labels_ += static_cast<int>(page_.size());
+  ++nextPage_;
 }
 
 int LabelPages::pageWidthDots() const {
@@ -118,11 +155,11 @@ double LabelPages::pageHeightPt() const { return form_.pageHeightMm() / kMmPerIn
 
 int LabelPages::failedLabels() const { return failed_; }
 
-void LabelPages::prepare(int index, Label& label) {
+void LabelPages::prepare(const Row* data, int index, Label& label) {
   const double f = dpi_ / kDesignDpi;
-  const bool merged = data_ != nullptr;
+  const bool merged = data != nullptr;
   const int row = merged ? index + 1 : 0;
-  const std::size_t line = merged ? data_->lines[static_cast<std::size_t>(index)] : 0;
+  const std::size_t line = merged ? data->line : 0;
   auto say = [&](bool error, const std::string& message) {
     label.issues.push_back({row, line, error, message});
     if (error) label.failed = true;
@@ -130,7 +167,7 @@ void LabelPages::prepare(int index, Label& label) {
   host::RunModeContainer container;
   for (const auto& c : design_.controls()) {
     host::JsonStore store =
-        merged ? fillStore(c.store, *data_, data_->rows[static_cast<std::size_t>(index)]) : c.store;
+        merged ? fillStore(c.store, *columns_, data->fields) : c.store;
     const std::vector<std::string> filled = merged ? filledKeys(c.store) : std::vector<std::string>();
     const Place place = readPlace(store, defaultPlace(c.controlClass));
     Label::Drawn d;
@@ -202,13 +239,24 @@ void LabelPages::drawPage(cairo_t* cr, int page) {
   const int per = std::max(1, form_.labelsPerPage());
   const int labelWidth = static_cast<int>(std::lround(form_.mm(form_.width) / kMmPerInch * dpi_));
   const int labelHeight = static_cast<int>(std::lround(form_.mm(form_.height) / kMmPerInch * dpi_));
-  for (int i = 0; i < per; ++i) {
+  if (reader_) readPage(page);
+  const int count = reader_ ? static_cast<int>(page_.size()) : std::min(per, labels_ - page * per);
+  for (int i = 0; i < count; ++i) {
     const int index = page * per + i;
-    if (index >= labels_) break;
+    Row row;
+    const Row* data = nullptr;
+    if (reader_) {
+      data = &page_[static_cast<std::size_t>(i)];
+    } else if (data_) {
+      row.fields = data_->rows[static_cast<std::size_t>(index)];
+      row.line = data_->lines[static_cast<std::size_t>(index)];
+      data = &row;
+    }
     Label label;
-    prepare(index, label);
-    if (!reported_[static_cast<std::size_t>(index)]) {
-      reported_[static_cast<std::size_t>(index)] = true;
+    prepare(data, index, label);
+    // Read as it goes, each page is drawn once.
+    if (reader_ || !reported_[static_cast<std::size_t>(index)]) {
+      if (!reader_) reported_[static_cast<std::size_t>(index)] = true;
       issues_.insert(issues_.end(), label.issues.begin(), label.issues.end());
       failed_ += label.failed;
     }
@@ -253,20 +301,50 @@ void check(cairo_surface_t* s) {
                 std::string("drawing the page failed: ") + cairo_status_to_string(st));
 }
 
-// A vector page or document: points on the outside, dots inside.
-void vectorPages(LabelPages& pages, host::ImageFormat format, int first, int last, std::string& bytes) {
+// A PDF streamed into a file, or an SVG into a string.
+struct Sink {
+  common::AtomicFile* file = nullptr;
+  std::string* bytes = nullptr;
+  bool failed = false;
+};
+
+cairo_status_t put(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<Sink*>(closure);
+  if (sink->file) {
+    if (sink->file->write(data, length)) return CAIRO_STATUS_SUCCESS;
+    sink->failed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return append(sink->bytes, data, length);
+}
+
+// A vector document of the pages from `first` to before `last` (or to the
+// end when `last` is negative): points on the outside, dots inside. Each page
+// is drawn, finished and handed to the sink before the next is drawn.
+void vectorPages(LabelPages& pages, host::ImageFormat format, int first, int last, Sink& sink) {
   cairo_surface_t* s = format == host::ImageFormat::PDF
-                           ? cairo_pdf_surface_create_for_stream(&append, &bytes, pages.pageWidthPt(), pages.pageHeightPt())
-                           : cairo_svg_surface_create_for_stream(&append, &bytes, pages.pageWidthPt(), pages.pageHeightPt());
+                           ? cairo_pdf_surface_create_for_stream(&put, &sink, pages.pageWidthPt(), pages.pageHeightPt())
+                           : cairo_svg_surface_create_for_stream(&put, &sink, pages.pageWidthPt(), pages.pageHeightPt());
   check(s);
   if (format == host::ImageFormat::SVG) cairo_svg_surface_set_document_unit(s, CAIRO_SVG_UNIT_PT);
   const double k = 72.0 / pages.dpi();
   cairo_surface_set_device_scale(s, k, k);
   cairo_t* cr = cairo_create(s);
+  // A failed write is the file's error (61 for a full disk ...), raised by
+  // commit() before anything takes the name.
+  auto writeFailed = [&] {
+    if (sink.failed) sink.file->commit();
+  };
   try {
-    for (int p = first; p < last; ++p) {
-      pages.drawPage(cr, p);
-      cairo_show_page(cr);
+    for (int p = first; (last < 0 || p < last) && pages.hasPage(p); ++p) {
+      try {
+        pages.drawPage(cr, p);
+        cairo_show_page(cr);
+      } catch (const common::RuntimeError&) {
+        writeFailed();
+        throw;
+      }
+      writeFailed();
     }
   } catch (...) {
     cairo_destroy(cr);
@@ -277,6 +355,7 @@ void vectorPages(LabelPages& pages, host::ImageFormat format, int first, int las
   cairo_surface_finish(s);
   const cairo_status_t st = cairo_surface_status(s);
   cairo_surface_destroy(s);
+  writeFailed();
   if (st != CAIRO_STATUS_SUCCESS)
     common::raise(st == CAIRO_STATUS_NO_MEMORY ? common::kOutOfMemory : common::kDeviceIO,
                   std::string("writing the page failed: ") + cairo_status_to_string(st));
@@ -325,39 +404,50 @@ std::string pageName(const std::string& output, int page) {
 
 }  // namespace
 
-std::vector<ExportedFile> exportPages(LabelPages& pages, host::ImageFormat format, const std::string& output) {
-  std::vector<ExportedFile> files;
-  const int n = pages.pageCount();
+int exportPages(LabelPages& pages, host::ImageFormat format, const std::string& output) {
+  auto kept = [&] { return !(pages.strict() && pages.failedLabels() > 0); };
   if (format == host::ImageFormat::PDF) {
-    files.push_back({output, {}});
-    vectorPages(pages, format, 0, n, files.back().bytes);
-    return files;
+    common::AtomicFile file(output, common::Durability::NoFlush);
+    Sink sink;
+    sink.file = &file;
+    vectorPages(pages, format, 0, -1, sink);
+    if (!kept()) return 0;  // the file without a name goes with `file`
+    file.commit();
+    return 1;
   }
-  for (int p = 0; p < n; ++p) {
-    ExportedFile f{n == 1 ? output : pageName(output, p + 1), {}};
-    if (format == host::ImageFormat::SVG)
-      vectorPages(pages, format, p, p + 1, f.bytes);
-    else
-      f.bytes = pngPage(pages, p);
-    files.push_back(std::move(f));
-  }
-  return files;
-}
-
-void writeAll(const std::vector<ExportedFile>& files) {
-  std::size_t written = 0;
+  std::vector<std::string> written;
+  auto removeWritten = [&] {
+    for (const std::string& path : written) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  };
   try {
-    for (const auto& f : files) {
-      common::writeFileAtomically(f.path, f.bytes, common::Durability::NoFlush);
-      ++written;
+    for (int p = 0; pages.hasPage(p); ++p) {
+      std::string bytes;
+      if (format == host::ImageFormat::SVG) {
+        Sink sink;
+        sink.bytes = &bytes;
+        vectorPages(pages, format, p, p + 1, sink);
+      } else {
+        bytes = pngPage(pages, p);
+      }
+      // The first page is OUTPUT.png only when there is no second.
+      const bool several = p > 0 || pages.hasPage(p + 1);
+      if (!kept()) continue;  // drawn for what its labels say, not written
+      const std::string path = several ? pageName(output, p + 1) : output;
+      common::writeFileAtomically(path, bytes, common::Durability::NoFlush);
+      written.push_back(path);
     }
   } catch (...) {
-    for (std::size_t i = 0; i < written; ++i) {
-      std::error_code ec;
-      std::filesystem::remove(files[i].path, ec);
-    }
+    removeWritten();
     throw;
   }
+  if (!kept()) {
+    removeWritten();
+    return 0;
+  }
+  return static_cast<int>(written.size());
 }
 
 }  // namespace form

@@ -49,13 +49,24 @@ class LabelPages {
   // placeholder naming a column the data has not.
   LabelPages(const host::DesignFile& design, const LabelForm& form, const DataTable* data, int dpi,
              bool strict = false);
+  // The rows read from `rows` as the pages need them, so a merge of any
+  // length holds one page's rows at a time: the pages are drawn in order,
+  // each once. The reader's faults are raised where a page reads them.
+  LabelPages(const host::DesignFile& design, const LabelForm& form, CsvReader& rows, int dpi, bool strict = false);
   ~LabelPages();
   LabelPages(const LabelPages&) = delete;
   LabelPages& operator=(const LabelPages&) = delete;
 
   int dpi() const { return dpi_; }
+  bool strict() const { return strict_; }
+  // Read from a data file as it goes, these count the labels and pages
+  // drawn so far (all of them once the last page is drawn).
   int labelCount() const { return labels_; }
   int pageCount() const;
+  // Whether there is a page `index`: there is always a first one. Read from
+  // a data file, `index` is at most the next page to draw, and this reads
+  // that page's first row.
+  bool hasPage(int index);
   // The page in dots, and in points (1/72 in).
   int pageWidthDots() const;
   int pageHeightDots() const;
@@ -72,11 +83,21 @@ class LabelPages {
 
  private:
   struct Label;
-  void prepare(int label, Label& out);
+  struct Row {
+    std::vector<std::string> fields;
+    std::size_t line = 0;
+  };
+  void prepare(const Row* row, int index, Label& out);
+  void readPage(int page);
 
   const host::DesignFile& design_;
   LabelForm form_;
-  const DataTable* data_;
+  const DataTable* data_ = nullptr;
+  CsvReader* reader_ = nullptr;
+  const DataTable* columns_ = nullptr;  // data_ or the reader's header
+  int nextPage_ = 0;                    // read as it goes: the next page to draw
+  std::optional<Row> ahead_;            // and its first row, when read
+  std::vector<Row> page_;               // the rows of the page being drawn
   int dpi_;
   bool strict_;
   int labels_;
@@ -85,17 +106,15 @@ class LabelPages {
   int failed_ = 0;
 };
 
-// Every file of an export: one for PDF, one a page for PNG and SVG.
-struct ExportedFile {
-  std::string path;
-  std::string bytes;
-};
-// The pages as `format`, named from `output`: a PNG or SVG of several pages
-// as OUTPUT-1.png, OUTPUT-2.png ... Raises 7 for a raster page beyond the
-// largest surface.
-std::vector<ExportedFile> exportPages(LabelPages& pages, host::ImageFormat format, const std::string& output);
-// Writes the files, each atomically; on a failure the ones already written
-// are removed again, then the error is raised.
-void writeAll(const std::vector<ExportedFile>& files);
+// Draws the pages as `format` one at a time and writes each as it is drawn,
+// so memory does not grow with the number of pages. A PDF is one document
+// streamed page by page into a file without a name, put in place under
+// `output` once complete. A PNG or SVG of several pages is OUTPUT-1.png,
+// OUTPUT-2.png ..., each written atomically in turn. On any failure the
+// error is raised and nothing is left: no PDF, and the pages this run wrote
+// removed again. Strict pages with a failed label keep nothing either and
+// return 0; otherwise the number of files. Raises 7 for a raster page
+// beyond the largest surface.
+int exportPages(LabelPages& pages, host::ImageFormat format, const std::string& output);
 
 }  // namespace form

@@ -1,6 +1,7 @@
 #include "apps/designer/export_command.h"
 
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "apps/common/options.h"
@@ -119,6 +120,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   } catch (const cli::UsageError& e) {
     return cli::reportUsage(err, kProgram, e.what(), kUsage);
   }
+  std::unique_ptr<form::CsvReader> data;
   try {
     host::DesignFile design = host::DesignFile::load(o.design);
     std::vector<std::string> problems;
@@ -129,27 +131,42 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << kProgram << ": " << o.design << ": warning: " << cli::printable(c.name) << " is a "
             << cli::printable(c.controlClass) << ", a class the designer does not know; it is left out\n";
     if (o.sheet) labels.applyPreset(*form::presetNamed(*o.sheet), false);
-    std::optional<form::DataTable> data;
-    if (!o.data.empty()) data = form::loadCsv(o.data);
-    form::LabelPages pages(design, labels, data ? &*data : nullptr, o.dpi, o.strict);
-    const auto files = form::exportPages(pages, o.format, o.output);
-    for (const auto& issue : pages.issues()) {
+    // The data file is read as the pages need its rows, each page written
+    // as it is drawn: memory stays that of one page however long the file.
+    if (!o.data.empty()) data = std::make_unique<form::CsvReader>(o.data);
+    std::optional<form::LabelPages> pages;
+    if (data)
+      pages.emplace(design, labels, *data, o.dpi, o.strict);
+    else
+      pages.emplace(design, labels, nullptr, o.dpi, o.strict);
+    form::exportPages(*pages, o.format, o.output);
+    for (const auto& issue : pages->issues()) {
       err << kProgram << ": ";
       if (issue.row > 0) err << "row " << issue.row << " (line " << issue.line << "): ";
       err << cli::printable(issue.message) << "\n";
     }
-    const int failed = pages.failedLabels();
+    const int failed = pages->failedLabels();
     if (failed > 0 && o.strict) {
-      err << kProgram << ": " << failed << " of " << pages.labelCount() << " labels failed; nothing was written (--strict)\n";
+      err << kProgram << ": " << failed << " of " << pages->labelCount() << " labels failed; nothing was written (--strict)\n";
       return cli::kExitFailed;
     }
-    form::writeAll(files);
     if (failed > 0) {
-      err << kProgram << ": " << failed << " of " << pages.labelCount() << " labels failed and were left blank\n";
+      err << kProgram << ": " << failed << " of " << pages->labelCount() << " labels failed and were left blank\n";
       return cli::kExitFailed;
     }
     return 0;
   } catch (const common::RuntimeError& e) {
+    // A fault further on in the data file is the one to report, as when the
+    // whole file was read before anything else was looked at.
+    if (data) {
+      try {
+        data->finish();
+      } catch (const common::RuntimeError& fault) {
+        return cli::reportError(err, kProgram, fault);
+      } catch (const std::bad_alloc&) {
+        return cli::reportOutOfMemory(err, kProgram);
+      }
+    }
     return cli::reportError(err, kProgram, e);
   } catch (const std::bad_alloc&) {
     return cli::reportOutOfMemory(err, kProgram);

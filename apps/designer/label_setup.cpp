@@ -285,10 +285,9 @@ bool LabelSetup::exportTo(const QString& path, int dpi) {
   try {
     host::DesignFile design = window_.designFile();
     form::LabelPages pages(design, form_, data(), dpi);
-    const auto files = form::exportPages(pages, *format, path.toStdString());
-    form::writeAll(files);
+    const int files = form::exportPages(pages, *format, path.toStdString());
     showIssues(pages);
-    window_.statusBar()->showMessage(tr("Exported %n page(s) to %1", nullptr, static_cast<int>(files.size()))
+    window_.statusBar()->showMessage(tr("Exported %n page(s) to %1", nullptr, files)
                                          .arg(QFileInfo(path).fileName()));
   } catch (const common::RuntimeError& e) {
     report_(tr("Could not export %1: %2").arg(path, describe(e)));

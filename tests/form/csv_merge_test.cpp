@@ -54,6 +54,31 @@ TEST(Csv, BadFilesAreRefusedNamingTheLine) {
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.csv), c.error) << c.csv;
 }
 
+// The file is read in pieces of 64 KiB: records, quoted line breaks, CRLF
+// and UTF-8 sequences cut between two pieces read the same, wherever the
+// cut falls; a fault's line counts across pieces, and bytes that are not
+// UTF-8 far on in the file still come before an earlier fault.
+TEST(Csv, ALongFileReadsTheSameWhereverItsPiecesAreCut) {
+  const std::string value = "\xF0\x9D\x84\x9E\xC3\xA9\xE2\x82\xAC two\nlines, \"q\"";  // 4, 2 and 3 bytes
+  const std::string quoted = "\"\xF0\x9D\x84\x9E\xC3\xA9\xE2\x82\xAC two\nlines, \"\"q\"\"\"";
+  for (int shift = 0; shift < 8; ++shift) {
+    std::string csv = "k" + std::string(static_cast<std::size_t>(shift), 'x') + ",v\r\n";
+    int n = 0;
+    while (csv.size() < 200000) csv += std::to_string(++n) + "," + quoted + "\r\n";
+    const auto t = parseCsv(csv, "rows.csv");
+    ASSERT_EQ(t.rows.size(), static_cast<std::size_t>(n)) << shift;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      ASSERT_EQ(t.rows[i], (std::vector<std::string>{std::to_string(i + 1), value})) << shift << " row " << i + 1;
+      ASSERT_EQ(t.lines[i], 2 + 2 * i) << shift;
+    }
+  }
+  std::string good;
+  for (int i = 0; i < 20000; ++i) good += "A" + std::to_string(i) + "\n";  // lines 3 to 20002
+  EXPECT_EQ(errorOf("sku\nA,B\n" + good + "\xE9\n"), "321 rows.csv: line 20003: the bytes are not UTF-8");
+  EXPECT_EQ(errorOf("sku\nA,B\n" + good), "321 rows.csv: line 2: 2 fields, the header has 1");
+  EXPECT_EQ(errorOf("sku\n" + good + "\"open\n" + good), "321 rows.csv: line 20002: a quoted field is not closed");
+}
+
 TEST(Merge, PlaceholdersAreFilledAndDoubledBracesAreLiteral) {
   const auto t = parseCsv("sku,qty\nA-1,12\n", "x");
   struct Case {

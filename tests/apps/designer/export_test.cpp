@@ -267,6 +267,11 @@ TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
   testsupport::writeBytes(dir.file("other.csv"), "code\nA1\n");
   testsupport::writeBytes(dir.file("ragged.csv"), "sku\nA1\nA2,extra\n");
   testsupport::writeBytes(dir.file("latin1.csv"), "sku\nA\xE9\n");
+  // Read as the pages need it: a fault on the third page is found after two
+  // were drawn (and, as PNG, written), and still nothing is left.
+  std::string late = "sku\n";
+  for (int i = 1; i <= 50; ++i) late += sku(i) + "\n";
+  testsupport::writeBytes(dir.file("late.csv"), late + "A1,extra\n");
   // 190.5 x 127 mm, and a control of a class no one knows (a warning).
   testsupport::writeBytes(dir.file("big.json"), R"({"controls": {"Gauge1": {"class": "Gauge", "properties": {}}}})");
   std::filesystem::create_directory(dir.file("ro"));
@@ -286,6 +291,11 @@ TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
        "error 321: " + dir.file("ragged.csv") + ": line 3: 2 fields, the header has 1"},
       {"invalid UTF-8", {"--export", design, "-o", out, "--data", dir.file("latin1.csv")}, 1,
        "line 2: the bytes are not UTF-8"},
+      {"ragged row on page 3 of a PDF", {"--export", design, "-o", out, "--data", dir.file("late.csv")}, 1,
+       "error 321: " + dir.file("late.csv") + ": line 52: 2 fields, the header has 1"},
+      {"ragged row on page 3 of PNG pages",
+       {"--export", design, "-o", dir.file("out.png"), "--data", dir.file("late.csv"), "--dpi", "100"}, 1,
+       "error 321: " + dir.file("late.csv") + ": line 52: 2 fields, the header has 1"},
       {"labels larger than the sheet's", {"--export", dir.file("big.json"), "-o", out, "--sheet", "A4-3x8"}, 1,
        "warning: Gauge1 is a Gauge, a class the designer does not know; it is left out\n"
        "designer: error 5: sheet \"A4-3x8\": the labels overlap: they are 190.5 mm wide at a horizontal pitch of 70 mm"},
