@@ -1,5 +1,8 @@
 #include "form/render.h"
 
+#include <sys/stat.h>
+#include <cerrno>
+
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -415,11 +418,18 @@ int exportPages(LabelPages& pages, host::ImageFormat format, const std::string& 
     file.commit();
     return 1;
   }
-  std::vector<std::string> written;
-  auto removeWritten = [&] {
-    for (const std::string& path : written) {
+  // Each page is written under a hidden name beside its target and put in
+  // place only when every page is written, so a run that fails late (a data
+  // fault on a later page, a --strict label) keeps the files an earlier
+  // export left under those names, and no page of a failed run is left.
+  struct Staged {
+    std::string target, hidden;
+  };
+  std::vector<Staged> staged;
+  auto dropStaged = [&] {
+    for (const Staged& s : staged) {
       std::error_code ec;
-      std::filesystem::remove(path, ec);
+      std::filesystem::remove(s.hidden, ec);
     }
   };
   try {
@@ -436,18 +446,27 @@ int exportPages(LabelPages& pages, host::ImageFormat format, const std::string& 
       const bool several = p > 0 || pages.hasPage(p + 1);
       if (!kept()) continue;  // drawn for what its labels say, not written
       const std::string path = several ? pageName(output, p + 1) : output;
-      common::writeFileAtomically(path, bytes, common::Durability::NoFlush);
-      written.push_back(path);
+      const std::filesystem::path target(path);
+      Staged s{path, (target.parent_path() / ("." + target.filename().string() + ".linovarx-tmp")).string()};
+      common::writeFileAtomically(s.hidden, bytes, common::Durability::NoFlush);
+      staged.push_back(std::move(s));
+    }
+    if (!kept()) {
+      dropStaged();
+      return 0;
+    }
+    for (const Staged& s : staged) {
+      // As every file the project writes: a replaced regular file keeps its
+      // mode; a link, a device or a new name gets 0666 less the umask.
+      struct stat st {};
+      if (::lstat(s.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(s.hidden.c_str(), st.st_mode & 07777);
+      if (::rename(s.hidden.c_str(), s.target.c_str()) != 0) common::raiseFromErrno(errno, s.target);
     }
   } catch (...) {
-    removeWritten();
+    dropStaged();
     throw;
   }
-  if (!kept()) {
-    removeWritten();
-    return 0;
-  }
-  return static_cast<int>(written.size());
+  return static_cast<int>(staged.size());
 }
 
 }  // namespace form

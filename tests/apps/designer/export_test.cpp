@@ -319,6 +319,41 @@ TEST_F(Export, BadInputGivesAClearErrorAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(readOnly));
 }
 
+// Pages go in place only when the whole run is written: a data fault on the
+// third page keeps the pages an earlier export left under the same names,
+// with their modes, and leaves none of its own.
+TEST_F(Export, AFailedRunKeepsTheFilesOfAnEarlierOne) {
+  std::string late = "sku\n";
+  for (int i = 1; i <= 50; ++i) late += sku(i) + "\n";
+  testsupport::writeBytes(dir.file("late.csv"), late + "A1,extra\n");
+  std::filesystem::create_directory(dir.file("out"));
+  for (const char* name : {"out/sheet-1.png", "out/sheet-2.png", "out/sheet-3.png"}) testsupport::writeBytes(dir.file(name), "earlier");
+  std::filesystem::permissions(dir.file("out/sheet-1.png"), std::filesystem::perms(0640));
+  const Outcome failed = exportWith({"--export", dir.file("label.json"), "-o", dir.file("out/sheet.png"), "--data",
+                                     dir.file("late.csv"), "--dpi", "100"});
+  EXPECT_EQ(failed.status, 1) << failed.err;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("out"))) {
+    names.push_back(e.path().filename());
+    EXPECT_EQ(testsupport::slurp(e.path()), "earlier") << e.path();
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sheet-1.png", "sheet-2.png", "sheet-3.png"}));
+  // Two full sheets without the fault replace the first two, and a replaced
+  // file keeps its mode.
+  std::string good = "sku\n";
+  for (int i = 1; i <= 48; ++i) good += sku(i) + "\n";
+  testsupport::writeBytes(dir.file("good.csv"), good);
+  const Outcome done = exportWith({"--export", dir.file("label.json"), "-o", dir.file("out/sheet.png"), "--data",
+                                   dir.file("good.csv"), "--dpi", "100"});
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_GT(testsupport::readPicture(dir.file("out/sheet-1.png")).width(), 0);
+  EXPECT_EQ(std::filesystem::status(dir.file("out/sheet-1.png")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
+  EXPECT_EQ(testsupport::slurp(dir.file("out/sheet-3.png")), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out/.sheet-1.png.linovarx-tmp")));
+}
+
 // The real program, with no display and no Qt platform asked for.
 TEST_F(Export, TheProgramNeedsNoDisplay) {
   const std::string bin = std::string(std::getenv("LSK_BIN_DIR")) + "/designer";
