@@ -238,6 +238,17 @@ void LabelPages::prepare(const Row* data, int index, Label& label) {
   }
 }
 
+void LabelPages::drawPageOn(cairo_surface_t* target, int page) {
+  cairo_t* cr = cairo_create(target);
+  try {
+    drawPage(cr, page);
+  } catch (...) {
+    cairo_destroy(cr);
+    throw;
+  }
+  cairo_destroy(cr);
+}
+
 void LabelPages::drawPage(cairo_t* cr, int page) {
   const int per = std::max(1, form_.labelsPerPage());
   const int labelWidth = static_cast<int>(std::lround(form_.mm(form_.width) / kMmPerInch * dpi_));
@@ -371,17 +382,16 @@ std::string pngPage(LabelPages& pages, int page) {
                                             " dots is larger than a picture can be; use a lower --dpi");
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
   check(s);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  cairo_t* white = cairo_create(s);
+  cairo_set_source_rgb(white, 1, 1, 1);
+  cairo_paint(white);
+  cairo_destroy(white);
   try {
-    pages.drawPage(cr, page);
+    pages.drawPageOn(s, page);
   } catch (...) {
-    cairo_destroy(cr);
     cairo_surface_destroy(s);
     throw;
   }
-  cairo_destroy(cr);
   cairo_surface_flush(s);
   host::PixelRows rows;
   rows.width = static_cast<int>(w);

@@ -27,6 +27,7 @@
 #include "host/json_store.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace form {
 
@@ -77,6 +78,8 @@ class LabelPages {
   // the origin at the page's top left corner. What the labels say is added
   // to `issues` once per label, on the first drawing of its page.
   void drawPage(cairo_t* cr, int index);
+  // The same on a surface, through a context of its own.
+  void drawPageOn(cairo_surface_t* target, int index);
   const std::vector<LabelIssue>& issues() const { return issues_; }
   // Labels left blank for an error.
   int failedLabels() const;

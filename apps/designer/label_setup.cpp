@@ -40,15 +40,12 @@ QImage pageImage(form::LabelPages& pages, int page) {
   // QImage's RGB32 is cairo's RGB24: one native 32-bit word a pixel.
   cairo_surface_t* s = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_RGB24, image.width(),
                                                            image.height(), static_cast<int>(image.bytesPerLine()));
-  cairo_t* cr = cairo_create(s);
   try {
-    pages.drawPage(cr, page);
+    pages.drawPageOn(s, page);
   } catch (...) {
-    cairo_destroy(cr);
     cairo_surface_destroy(s);
     throw;
   }
-  cairo_destroy(cr);
   cairo_surface_finish(s);
   cairo_surface_destroy(s);
   return image;

@@ -15,6 +15,7 @@
 
 #include "apps/designer/export_command.h"
 #include "host/picture.h"
+#include "tests/apps/designer/sheet_fixture.h"
 #include "tests/support/decode.h"
 #include "tests/support/read_picture.h"
 #include "tests/support/temp_dir.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using testsupport::TempDir;
+using namespace sheet_fixture;
 
 struct Outcome {
   int status;
@@ -44,23 +46,6 @@ std::string capture(const std::string& command) {
   return text;
 }
 
-// A barcode at (12, 10) px on a 70 x 37 mm label of an A4 3 x 8 sheet: its
-// first bar starts barleftMargin (10 px) and bartopMargin (10 px) further in.
-constexpr double kLeftPx = 12 + 10, kTopPx = 10 + 10;
-const char* const kSheetDesign = R"({
-  "form": {"unit": "mm", "width": 70, "height": 37, "sheet": "A4-3x8", "page": "A4", "pageWidth": 210,
-           "pageHeight": 297, "columns": 3, "rows": 8, "marginLeft": 0, "marginTop": 0.5, "pitchX": 70, "pitchY": 37},
-  "controls": {
-    "LinovarX1": {"class": "LinovarX", "properties": {"barCode": "{sku}", "barType": 13, "Xsize": 1,
-                  "barHeight": 60, "Left": 12, "Top": 10, "Width": 230, "Height": 110}}
-  }
-})";
-
-std::string sku(int row) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "ITEM-%04d", row);
-  return buf;
-}
 
 class Export : public ::testing::Test {
  protected:

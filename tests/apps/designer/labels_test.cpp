@@ -21,27 +21,15 @@
 #include "apps/designer/property_grid.h"
 #include "host/picture.h"
 #include "tests/apps/designer/fixture.h"
+#include "tests/apps/designer/sheet_fixture.h"
 #include "tests/support/decode.h"
 #include "tests/support/read_picture.h"
 
 namespace {
 
 using namespace designer_test;
+using namespace sheet_fixture;
 
-const char* const kSheetDesign = R"({
-  "form": {"unit": "mm", "width": 70, "height": 37, "sheet": "A4-3x8", "page": "A4", "pageWidth": 210,
-           "pageHeight": 297, "columns": 3, "rows": 8, "marginLeft": 0, "marginTop": 0.5, "pitchX": 70, "pitchY": 37},
-  "controls": {
-    "LinovarX1": {"class": "LinovarX", "properties": {"barCode": "{sku}", "barType": 13, "Xsize": 1,
-                  "barHeight": 60, "Left": 12, "Top": 10, "Width": 230, "Height": 110}}
-  }
-})";
-
-std::string sku(int row) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "ITEM-%04d", row);
-  return buf;
-}
 
 host::Picture toPicture(const QImage& image) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
