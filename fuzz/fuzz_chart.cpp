@@ -20,6 +20,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
+#include "fuzz/settings.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
 
@@ -55,28 +56,18 @@ void setters(std::uint8_t how, std::string_view rest) {
   host::RecordingContainer container(how & 2);
   chart::Stelo control(self, graph, legend, container);
   if (how & 4) control.initProperties();
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    try {
-      const auto eq = line.find('=');
-      if (eq == std::string_view::npos) {
+  fuzz::eachLine(
+      rest,
+      [&](std::string_view name, const common::Variant& value) {
+        chart::setProperty(control, name, value);
+        (void)chart::getProperty(control, name);
+      },
+      [&](std::string_view line) {
         if (line == "resize")
           control.onResize();
         else
           chart::callMethod(control, line);
-        continue;
-      }
-      const std::string_view name = line.substr(0, eq), raw = line.substr(eq + 1);
-      const common::Variant value = !raw.empty() && raw[0] == '#'
-                                        ? common::Variant(common::parseNumber(common::toUtf16(raw.substr(1))))
-                                        : common::Variant(common::toUtf16(raw));
-      chart::setProperty(control, name, value);
-      (void)chart::getProperty(control, name);
-    } catch (const common::RuntimeError&) {
-    }
-  }
+      });
   // Both chart types, whatever the input chose.
   for (const std::int32_t type : {chart::Bar_Chart, chart::Pie_Chart}) {
     try {

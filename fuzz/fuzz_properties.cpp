@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
+#include "fuzz/settings.h"
 #include "host/cairo/cairo_surface.h"
 #include "host/container.h"
 
@@ -27,25 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (type >= 16) type = 16 + (data[0] / 18) % 5;
   control.barType(type);
   std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view name = line.substr(0, eq), raw = line.substr(eq + 1);
-    common::Variant value;
-    try {
-      if (!raw.empty() && raw[0] == '#')
-        value = common::Variant(common::parseNumber(common::toUtf16(raw.substr(1))));
-      else
-        value = common::Variant(common::toUtf16(raw));
-      barcode::setProperty(control, name, value);
-      (void)barcode::getProperty(control, name);
-    } catch (const common::RuntimeError&) {
-      // 13, 6, 438 ...: the setter refuses and the property keeps its value.
-    }
-  }
+  // 13, 6, 438 ...: a refused setter keeps the property's value.
+  fuzz::eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
+    barcode::setProperty(control, name, value);
+    (void)barcode::getProperty(control, name);
+  });
   try {
     control.paintBarcode();
     control.paintBarcode();  // a second paint starts from what the first left

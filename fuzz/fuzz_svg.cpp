@@ -22,29 +22,9 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "common/variant.h"
+#include "fuzz/settings.h"
 
 namespace {
-
-// Calls set(name, value) for every line "name=value" of `rest`.
-template <class Set>
-void eachSetting(std::string_view rest, Set&& set) {
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view name = line.substr(0, eq), raw = line.substr(eq + 1);
-    try {
-      const common::Variant value = !raw.empty() && raw[0] == '#'
-                                        ? common::Variant(common::parseNumber(common::toUtf16(raw.substr(1))))
-                                        : common::Variant(common::toUtf16(raw));
-      set(name, value);
-    } catch (const common::RuntimeError&) {
-      // The setter refuses; the property keeps its value.
-    }
-  }
-}
 
 // Silences libxml2's own messages: the check below says what failed.
 void quiet(void*, const char*, ...) {}
@@ -72,7 +52,7 @@ void barcodeSvg(std::uint8_t how, std::string_view rest) {
   barcode::BarcodeImage image;
   barcode::LinovarX& control = image.control();
   control.barType(static_cast<std::int32_t>((how >> 1) % 16));
-  eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
+  fuzz::eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
     barcode::setProperty(control, name, value);
   });
   try {
@@ -90,7 +70,7 @@ void chartSvg(std::uint8_t how, std::string_view rest) {
   // record (which keep what cairo's SVG writer leaves on them).
   chart::ChartImage image(160 + (how >> 1) % 8 * 40, 120 + (how >> 4) % 8 * 30, chart::ChartBoxes::Raster);
   chart::Stelo& control = image.control();
-  eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
+  fuzz::eachSetting(rest, [&](std::string_view name, const common::Variant& value) {
     chart::setProperty(control, name, value);
   });
   try {
