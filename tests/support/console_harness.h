@@ -33,6 +33,15 @@ inline void writeFile(const QString& path, const std::string& text) {
   out << text;
 }
 
+// Settings read from an INI file of the text `ini` in `dir`, with mode 0600
+// (it may hold a password).
+inline std::unique_ptr<korvane::Settings> settingsIn(const QTemporaryDir& dir, const std::string& ini) {
+  const QString path = dir.filePath(QStringLiteral("korvane.ini"));
+  writeFile(path, ini);
+  ::chmod(path.toLocal8Bit().constData(), 0600);
+  return std::make_unique<korvane::Settings>(path.toStdString());
+}
+
 // A console window wired to a scripted Ui whose event rounds run the real Qt
 // events, with an INI file (mode 0600, it holds a password) in a folder of
 // its own.
@@ -43,11 +52,7 @@ struct Console {
   korvane::ErrorState errors;
   std::unique_ptr<korvane::BaseKORV> window;
 
-  explicit Console(const std::string& ini) {
-    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
-    writeFile(path, ini);
-    ::chmod(path.toLocal8Bit().constData(), 0600);
-    settings = std::make_unique<korvane::Settings>(path.toStdString());
+  explicit Console(const std::string& ini) : settings(settingsIn(dir, ini)) {
     errors.ArrestoSuErrore = 1;
     ui.onProcessEvents = [] {
       QCoreApplication::processEvents(QEventLoop::AllEvents);

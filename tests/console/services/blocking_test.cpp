@@ -25,92 +25,27 @@
 #include "console/settings.h"
 #include "console/ui.h"
 #include "tests/console/services/pop3_harness.h"
+#include "tests/console/services/real_console.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-// The process's own processor time (every thread), in milliseconds.
-double cpuMs() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 // At most this share of one core over a wait.
 constexpr double kIdleShare = 0.05;
 
-// The modal boxes the console shows, read and closed as a user would, with
-// the time and processor time at which each came.
-struct BoxWatcher {
-  struct Seen {
-    std::string text;
-    qint64 atMs;
-    double cpuMs;
-  };
-  QTimer timer;
-  QElapsedTimer clock;
-  double cpuAtStart = 0;
-  std::vector<Seen> seen;
+using consoletest::BoxWatcher;
+using consoletest::cpuMs;
+using consoletest::RealConsole;
 
-  BoxWatcher() {
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      seen.push_back({box->text().toStdString(), clock.elapsed(), cpuMs() - cpuAtStart});
-      box->accept();
-    });
-    timer.start();
-  }
-  void restart() {
-    seen.clear();
-    clock.start();
-    cpuAtStart = cpuMs();
-  }
-};
-
-// The real console: the window shown, Qt's own Ui, a settings file of its own.
-struct RealConsole {
-  QTemporaryDir dir;
-  std::unique_ptr<korvane::Ui> ui = korvane::makeQtUi();
-  std::unique_ptr<korvane::Settings> settings;
-  korvane::ErrorState errors;
-  std::unique_ptr<korvane::BaseKORV> window;
-
-  explicit RealConsole(const std::string& ini) {
-    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
-    consoletest::writeFile(path, ini);
-    ::chmod(path.toLocal8Bit().constData(), 0600);
-    settings = std::make_unique<korvane::Settings>(path.toStdString());
-    errors.ArrestoSuErrore = 1;
-    window = std::make_unique<korvane::BaseKORV>(*ui, *settings, errors);
-    window->show();
-    // Let the window map and paint before anything is measured.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  // A console that ended asked the application to quit, which would make
-  // every later modal box return at once: the application's own loop, run
-  // once and quit, forgets that, so the next test starts clean.
-  ~RealConsole() {
-    if (!ui->ending()) return;
-    window.reset();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-  }
-  RealConsole(const RealConsole&) = delete;
-  RealConsole& operator=(const RealConsole&) = delete;
-  void click(const char* name) { window->button(name)->click(); }
-};
+// Looked at every 100 ms, so that the watching itself costs next to nothing.
+constexpr int kWatchMs = 100;
 
 TEST(IdleWait, Pop3WaitForASilentServerLeavesTheProcessorIdle) {
   pop3test::ScriptedPeer peer(QStringLiteral("mute"));  // accepts, never sends
   ASSERT_NE(peer.port, 0);
   constexpr int kLimitSeconds = 4;
   RealConsole console(pop3test::pop3Ini(peer.port, "u", "p", kLimitSeconds));
-  BoxWatcher boxes;
+  BoxWatcher boxes(kWatchMs);
 
   boxes.restart();
   console.click("TastoScaricaEMail");
@@ -138,7 +73,7 @@ TEST(BlockingCall, FtpServerThatNeverGreetsKeepsTheWindowPainting) {
                       "\nuser=tester\npassword=secret\ntimeout_seconds=" + std::to_string(kLimitSeconds) +
                       "\ndownload_folder=" + downloads.path().toStdString() + "\n");
   korvane::BaseKORV& window = *console.window;
-  BoxWatcher boxes;
+  BoxWatcher boxes(kWatchMs);
 
   // What happens while the call runs: the window asked to repaint every
   // 100 ms (as an uncovered or resized window is), the paints counted, the
@@ -209,7 +144,7 @@ TEST(BlockingCall, FtpServerThatNeverGreetsKeepsTheWindowPainting) {
 TEST(BlockingCall, FailureInsideTheCallIsTheOperationsRunTimeError) {
   RealConsole console("[smtp]\nserver=127.0.0.1\nport=" + std::to_string(consoletest::freePort()) +
                       "\nuser=prova@korvane.example\npassword=secret\nrecipient=dest@korvane.example\n");
-  BoxWatcher boxes;
+  BoxWatcher boxes(kWatchMs);
   boxes.restart();
   console.click("TastoInviaEMail");
 

@@ -19,52 +19,22 @@
 #include "console/error_handler.h"
 #include "console/settings.h"
 #include "console/ui.h"
+#include "tests/console/services/real_console.h"
 #include "tests/console/services/web_harness.h"
 #include "tests/support/xvfb.h"
 
 namespace {
 
-// The modal boxes the console shows, read and closed as a user would: the
-// text and how long after the click the box came.
-struct BoxWatcher {
-  QTimer timer;
-  QElapsedTimer clock;
-  std::vector<std::pair<std::string, qint64>> seen;
+using consoletest::BoxWatcher;
 
-  BoxWatcher() {
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      seen.emplace_back(box->text().toStdString(), clock.elapsed());
-      box->accept();
-    });
-    timer.start();
-  }
-  void restart() {
-    seen.clear();
-    clock.start();
-  }
+// The console whose web settings name `host`.
+struct RealConsole : consoletest::RealConsole {
+  explicit RealConsole(const std::string& host) : consoletest::RealConsole("[web]\nhost=" + host + "\n") {}
+  void click() { consoletest::RealConsole::click("TastoLeggiWebPage1"); }
 };
 
-// The real console: window shown on the X display, Qt's own Ui.
-struct RealConsole {
-  QTemporaryDir dir;
-  std::unique_ptr<korvane::Ui> ui = korvane::makeQtUi();
-  std::unique_ptr<korvane::Settings> settings;
-  korvane::ErrorState errors;
-  std::unique_ptr<korvane::BaseKORV> window;
-
-  explicit RealConsole(const std::string& host) {
-    const QString path = dir.filePath(QStringLiteral("korvane.ini"));
-    consoletest::writeFile(path, "[web]\nhost=" + host + "\n");
-    settings = std::make_unique<korvane::Settings>(path.toStdString());
-    errors.ArrestoSuErrore = 1;
-    window = std::make_unique<korvane::BaseKORV>(*ui, *settings, errors);
-    window->show();
-  }
-  void click() { window->button("TastoLeggiWebPage1")->click(); }
-};
+// Looked at every 20 ms: the box's time after the click is measured.
+constexpr int kWatchMs = 20;
 
 constexpr qint64 kPromptMs = 8000;  // page load and one 500 ms poll, with room for a loaded machine
 
@@ -73,14 +43,14 @@ TEST(WebPageEmbeddedXcb, EachClickReportsThePositionsPromptly) {
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>[§] uno [^] due</body></html>\n");
   ASSERT_NE(server.port, 0);
   RealConsole console(server.host());
-  BoxWatcher boxes;
+  BoxWatcher boxes(kWatchMs);
 
   for (int click = 1; click <= 2; ++click) {
     SCOPED_TRACE("click " + std::to_string(click));
     boxes.restart();
     console.click();
     ASSERT_EQ(boxes.seen.size(), 1u);
-    const std::string& text = boxes.seen[0].first;
+    const std::string& text = boxes.seen[0].text;
     EXPECT_EQ(text.rfind("Lettura Pagina Web completata. Posizione [§] e [^] = ", 0), 0u) << text;
     const QString held = console.window->testoPonteText();
     const int a = int(held.indexOf(QStringLiteral("[§]"))) + 1;
@@ -89,7 +59,7 @@ TEST(WebPageEmbeddedXcb, EachClickReportsThePositionsPromptly) {
     EXPECT_GT(b, a);
     EXPECT_EQ(text, "Lettura Pagina Web completata. Posizione [§] e [^] = " + std::to_string(a) + " - " +
                         std::to_string(b));
-    EXPECT_LT(boxes.seen[0].second, kPromptMs);
+    EXPECT_LT(boxes.seen[0].atMs, kPromptMs);
     EXPECT_EQ(server.requests(), click);
     EXPECT_FALSE(console.ui->ending());
   }
@@ -97,12 +67,12 @@ TEST(WebPageEmbeddedXcb, EachClickReportsThePositionsPromptly) {
 
 TEST(WebPageEmbeddedXcb, ServerDownIsError440Promptly) {
   RealConsole console("127.0.0.1:" + std::to_string(webtest::freePort()));
-  BoxWatcher boxes;
+  BoxWatcher boxes(kWatchMs);
   boxes.restart();
   console.click();
   ASSERT_EQ(boxes.seen.size(), 1u);
-  EXPECT_EQ(boxes.seen[0].first.rfind("Run-time error '440':", 0), 0u) << boxes.seen[0].first;
-  EXPECT_LT(boxes.seen[0].second, kPromptMs);
+  EXPECT_EQ(boxes.seen[0].text.rfind("Run-time error '440':", 0), 0u) << boxes.seen[0].text;
+  EXPECT_LT(boxes.seen[0].atMs, kPromptMs);
   EXPECT_TRUE(console.ui->ending());
 }
 
